@@ -1,0 +1,32 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <set>
+
+namespace vt::log {
+namespace {
+bool quietMode = false;
+int warnings = 0;
+std::set<std::string>& seenKeys() {
+    static std::set<std::string> keys;
+    return keys;
+}
+} // namespace
+
+void info(const std::string& message) {
+    if (!quietMode) std::fprintf(stderr, "vorlentide: %s\n", message.c_str());
+}
+
+void warn(const std::string& message) {
+    ++warnings;
+    if (!quietMode) std::fprintf(stderr, "vorlentide: warning: %s\n", message.c_str());
+}
+
+void warnOnce(const std::string& key, const std::string& message) {
+    if (seenKeys().insert(key).second) warn(message);
+}
+
+void setQuiet(bool quiet) { quietMode = quiet; }
+int warningCount() { return warnings; }
+
+} // namespace vt::log

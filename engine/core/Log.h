@@ -1,0 +1,16 @@
+#pragma once
+// One-line diagnostics on stderr; `once` keeps a repeated problem (a missing file) to a single line.
+
+#include <string>
+
+namespace vt::log {
+
+void info(const std::string& message);
+void warn(const std::string& message);
+// Logs `message` only the first time `key` is seen.
+void warnOnce(const std::string& key, const std::string& message);
+// Silences output (tests that provoke errors on purpose); warnings are still counted.
+void setQuiet(bool quiet);
+int warningCount();
+
+} // namespace vt::log

@@ -1,0 +1,44 @@
+#pragma once
+// The software renderer: affine blits of premultiplied pictures into a target picture.
+
+#include "engine/core/Color.h"
+#include "engine/core/Geometry.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+
+namespace vt {
+
+enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
+
+// result = src * srcFactor + dst * dstFactor, on premultiplied colours.
+struct BlendFunc {
+    BlendFactor src = BlendFactor::One;
+    BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
+
+    static constexpr BlendFunc normal() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc copy() { return {BlendFactor::One, BlendFactor::Zero}; }
+    static constexpr BlendFunc maskByDestination() { return {BlendFactor::DstAlpha, BlendFactor::Zero}; }
+    static constexpr BlendFunc additive() { return {BlendFactor::One, BlendFactor::One}; }
+    constexpr bool operator==(const BlendFunc&) const = default;
+};
+
+struct BlitParams {
+    // Maps source pixel space (x right, y down, pixel centres at +0.5) to target pixel space
+    // (x right, y down, pixel centres at +0.5).
+    Affine sourceToTarget;
+    // Source sub-rectangle in source pixels (x, y from the top-left); empty means the whole picture.
+    Rect sourceRect;
+    // Straight colour multiplied into every source pixel: tint in r, g, b and opacity in a (0..1).
+    Color4F modulate;
+    BlendFunc blend = BlendFunc::normal();
+    Filter filter = Filter::Bilinear;
+};
+
+// Draws `source` into `target`, touching only the target pixels whose centres fall inside the
+// transformed source rectangle.
+void blit(Image& target, const Image& source, const BlitParams& params);
+
+// Fills target pixels with a solid premultiplied colour using `blend` (a cross-fade's black, a clear).
+void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend);
+
+} // namespace vt

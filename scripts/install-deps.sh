@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test the game.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends \
+    build-essential cmake pkg-config git \
+    libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev \
+    libgtest-dev libgmock-dev googletest libbenchmark-dev \
+    librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame \
+    fonts-comfortaa fontconfig
