@@ -9,11 +9,21 @@ std::string JsonObject::quote(std::string_view text) {
     std::string out = "\"";
     for (const char ch : text) {
         switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (static_cast<unsigned char>(ch) < 0x20) {
                 char buf[8];
@@ -57,7 +67,9 @@ JsonObject& JsonObject::add(std::string_view k, bool value) {
     return *this;
 }
 
-JsonObject& JsonObject::add(std::string_view k, int value) { return add(k, static_cast<int64_t>(value)); }
+JsonObject& JsonObject::add(std::string_view k, int value) {
+    return add(k, static_cast<int64_t>(value));
+}
 
 JsonObject& JsonObject::add(std::string_view k, int64_t value) {
     key(k);
@@ -101,6 +113,8 @@ JsonArray& JsonArray::addRaw(std::string_view json) {
     return *this;
 }
 
-JsonArray& JsonArray::add(double value) { return addRaw(JsonObject::number(value)); }
+JsonArray& JsonArray::add(double value) {
+    return addRaw(JsonObject::number(value));
+}
 
 } // namespace vt

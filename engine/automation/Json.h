@@ -8,10 +8,12 @@
 namespace vt {
 
 class JsonObject {
-public:
+  public:
     JsonObject& add(std::string_view key, std::string_view value);
     JsonObject& add(std::string_view key, const char* value) { return add(key, std::string_view(value)); }
-    JsonObject& add(std::string_view key, const std::string& value) { return add(key, std::string_view(value)); }
+    JsonObject& add(std::string_view key, const std::string& value) {
+        return add(key, std::string_view(value));
+    }
     JsonObject& add(std::string_view key, bool value);
     JsonObject& add(std::string_view key, int value);
     JsonObject& add(std::string_view key, int64_t value);
@@ -30,18 +32,18 @@ public:
     static std::string quote(std::string_view text);
     static std::string number(double value);
 
-private:
+  private:
     void key(std::string_view k);
     std::string body_;
 };
 
 class JsonArray {
-public:
+  public:
     JsonArray& addRaw(std::string_view json);
     JsonArray& add(double value);
     std::string str() const { return "[" + body_ + "]"; }
 
-private:
+  private:
     std::string body_;
 };
 

@@ -11,7 +11,7 @@
 namespace vt {
 
 class Trace {
-public:
+  public:
     static Trace& instance();
 
     // Opens (truncates) the trace file; returns false when it cannot be written.
@@ -28,7 +28,7 @@ public:
     // When false nothing is kept in memory (long desktop sessions without a trace file).
     void setKeepLines(bool keep) { keepLines_ = keep; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::function<double()> clock_;
     std::vector<std::string> lines_;

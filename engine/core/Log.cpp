@@ -26,7 +26,11 @@ void warnOnce(const std::string& key, const std::string& message) {
     if (seenKeys().insert(key).second) warn(message);
 }
 
-void setQuiet(bool quiet) { quietMode = quiet; }
-int warningCount() { return warnings; }
+void setQuiet(bool quiet) {
+    quietMode = quiet;
+}
+int warningCount() {
+    return warnings;
+}
 
 } // namespace vt::log

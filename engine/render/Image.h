@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

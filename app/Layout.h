@@ -1,0 +1,22 @@
+#pragma once
+// Design-frame helpers: every position and full-screen scale goes through these.
+
+#include "engine/core/Geometry.h"
+#include "engine/director/Director.h"
+
+namespace game {
+
+inline float designScaleX() {
+    const vt::Size s = vt::Director::instance().winSize();
+    return s.height > s.width ? s.width / 768.0f : s.width / 1024.0f;
+}
+inline float designScaleY() {
+    const vt::Size s = vt::Director::instance().winSize();
+    return s.width > s.height ? s.height / 768.0f : s.height / 1024.0f;
+}
+inline vt::Vec2 designPoint(float x, float y) {
+    return {x * designScaleX(), y * designScaleY()};
+}
+inline constexpr vt::Vec2 parkingPoint{1e8f, 1e8f};
+
+} // namespace game

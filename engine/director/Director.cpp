@@ -1,0 +1,159 @@
+#include "engine/director/Director.h"
+
+#include "engine/automation/Trace.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+namespace vt {
+
+namespace {
+void collectTree(const std::shared_ptr<Node>& node, std::vector<std::shared_ptr<Node>>& out) {
+    out.push_back(node);
+    for (const auto& child : node->children())
+        collectTree(child, out);
+}
+
+Affine designToFrame(const Image& frame) {
+    const float sx = static_cast<float>(frame.width()) / Director::kDesignWidth;
+    const float sy = static_cast<float>(frame.height()) / Director::kDesignHeight;
+    return {sx, 0, 0, -sy, 0, static_cast<float>(frame.height())};
+}
+} // namespace
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+void Director::traceScene(const char* op, const Scene& scene, double fade) const {
+    Trace::instance().write(
+        "scene", JsonObject().add("op", op).add("scene", scene.layerClassName()).add("fade", fade));
+}
+
+void Director::runWithScene(std::shared_ptr<Scene> scene) {
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    traceScene("run", *scene, 0);
+    running_ = std::move(scene);
+    events_.resetTouch();
+    events_.setTarget(running_.get());
+    running_->onEnter();
+}
+
+void Director::replaceScene(std::shared_ptr<Scene> scene, double fade) {
+    if (!scene) return;
+    if (!running_) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    traceScene("replace", *scene, fade);
+    if (transition_.active) endTransition();
+    auto outgoing = std::move(running_);
+    outgoing->onExit();
+    running_ = std::move(scene);
+    running_->onEnter();
+    beginTransition(outgoing, fade);
+    if (!transition_.active) retire(std::move(outgoing));
+}
+
+void Director::pushScene(std::shared_ptr<Scene> scene, double fade) {
+    if (!scene) return;
+    if (!running_) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    traceScene("push", *scene, fade);
+    if (transition_.active) endTransition();
+    auto covered = running_;
+    covered->onExit();
+    if (keepCovered_) covered_.push_back(covered);
+    running_ = std::move(scene);
+    running_->onEnter();
+    beginTransition(covered, fade);
+    if (!transition_.active && !keepCovered_) retire(std::move(covered));
+}
+
+void Director::beginTransition(std::shared_ptr<Scene> outgoing, double fade) {
+    events_.resetTouch();
+    if (fade <= 0) {
+        events_.setTarget(running_.get());
+        return;
+    }
+    transition_ = {true, fade, 0, std::move(outgoing)};
+    events_.setTarget(nullptr);
+}
+
+void Director::endTransition() {
+    if (!transition_.active) return;
+    retire(std::move(transition_.outgoing));
+    transition_ = {};
+    events_.setTarget(running_.get());
+}
+
+void Director::retire(std::shared_ptr<Scene> scene) {
+    // Destroyed at the start of the next frame, never under the call-back that replaced it.
+    if (scene) retired_.push_back(std::move(scene));
+}
+
+void Director::tick(double dt) {
+    if (paused_) return;
+    retired_.clear();
+    time_ += dt;
+    scheduler_.update(dt);
+    if (running_) {
+        std::vector<std::shared_ptr<Node>> nodes;
+        collectTree(running_, nodes);
+        for (const auto& node : nodes) {
+            if (!node->isRunning()) continue;
+            node->updateActions(dt);
+            node->update(dt);
+        }
+    }
+    if (transition_.active) {
+        transition_.elapsed += dt;
+        if (transition_.elapsed >= transition_.duration - 1e-7) endTransition();
+    }
+}
+
+void Director::drawFrame(Image& frame) {
+    frame.fill({0, 0, 0, 255});
+    const Affine toFrame = designToFrame(frame);
+    if (!transition_.active) {
+        if (running_) running_->visit(frame, toFrame);
+        return;
+    }
+    if (transition_.outgoing) transition_.outgoing->visit(frame, toFrame);
+    if (fadeBuffer_.width() != frame.width() || fadeBuffer_.height() != frame.height())
+        fadeBuffer_ = Image(frame.width(), frame.height());
+    fadeBuffer_.fill({0, 0, 0, 0});
+    if (running_) running_->visit(fadeBuffer_, toFrame);
+    BlitParams params;
+    params.modulate.a = static_cast<float>(std::min(1.0, transition_.elapsed / transition_.duration));
+    params.filter = Filter::Nearest;
+    blit(frame, fadeBuffer_, params);
+}
+
+void Director::setInputEnabled(bool enabled) {
+    if (enabled == events_.isEnabled()) return;
+    events_.setEnabled(enabled);
+    Trace::instance().write("input", JsonObject().add("op", enabled ? "on" : "off"));
+}
+
+void Director::reset() {
+    transition_ = {};
+    auto running = std::move(running_);
+    if (running) running->onExit();
+    covered_.clear();
+    retired_.clear();
+    running.reset();
+    events_.resetTouch();
+    events_.setTarget(nullptr);
+    events_.setEnabled(true);
+    time_ = 0;
+    paused_ = false;
+    keepCovered_ = true;
+}
+
+} // namespace vt

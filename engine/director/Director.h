@@ -1,0 +1,93 @@
+#pragma once
+// The running scene, scene changes with cross-fades, the frame clock, timers and input.
+
+#include "engine/director/EventDispatcher.h"
+#include "engine/director/Scheduler.h"
+#include "engine/director/View.h"
+#include "engine/render/Image.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class Scene;
+
+class Director {
+  public:
+    static Director& instance();
+
+    static constexpr float kDesignWidth = 1024;
+    static constexpr float kDesignHeight = 768;
+    Size winSize() const { return {kDesignWidth, kDesignHeight}; }
+    Size visibleSize() const { return winSize(); }
+
+    // Scene changes take effect at once; `fade` seconds of cross-fade (0 = none).
+    void runWithScene(std::shared_ptr<Scene> scene);
+    void replaceScene(std::shared_ptr<Scene> scene, double fade = 0);
+    void pushScene(std::shared_ptr<Scene> scene, double fade = 0);
+    Scene* runningScene() const { return running_.get(); }
+    bool inTransition() const { return transition_.active; }
+    // Scenes pushed over and kept (none are ever shown again); release them once covered if false.
+    void setKeepCoveredScenes(bool keep) { keepCovered_ = keep; }
+    size_t coveredSceneCount() const { return covered_.size(); }
+
+    // One frame: timers, then actions and node updates of the running scene, then the transition.
+    void tick(double dt);
+    double time() const { return time_; }
+    double frameInterval() const { return frameInterval_; }
+    void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+
+    // Draws what a person would see now (the scene, or the cross-fade) into a 1024 x 768 frame.
+    void drawFrame(Image& frame);
+
+    Scheduler& scheduler() { return scheduler_; }
+    EventDispatcher& eventDispatcher() { return events_; }
+    // The global input switch (traced when it changes).
+    void setInputEnabled(bool enabled);
+    bool isInputEnabled() const { return events_.isEnabled(); }
+
+    // The view the game's start-up takes or creates.
+    View* view() const { return view_.get(); }
+    void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+    void setDisplayStats(bool shown) { displayStats_ = shown; }
+    bool displayStats() const { return displayStats_; }
+
+    // Drops every scene and timer (tests start each case from nothing).
+    void reset();
+
+  private:
+    Director() = default;
+    void beginTransition(std::shared_ptr<Scene> outgoing, double fade);
+    void endTransition();
+    void traceScene(const char* op, const Scene& scene, double fade) const;
+    void retire(std::shared_ptr<Scene> scene);
+
+    struct Transition {
+        bool active = false;
+        double duration = 0;
+        double elapsed = 0;
+        std::shared_ptr<Scene> outgoing;
+    };
+
+    std::shared_ptr<View> view_;
+    bool displayStats_ = false;
+    std::shared_ptr<Scene> running_;
+    std::vector<std::shared_ptr<Scene>> covered_;
+    std::vector<std::shared_ptr<Scene>> retired_;
+    Transition transition_;
+    Scheduler scheduler_;
+    EventDispatcher events_;
+    Image fadeBuffer_;
+    double time_ = 0;
+    double frameInterval_ = 1.0 / 60;
+    bool paused_ = false;
+    bool keepCovered_ = true;
+};
+
+} // namespace vt

@@ -1,0 +1,56 @@
+#pragma once
+// What the game gives the platform: the application object and its life-cycle notices.
+
+#include "engine/director/View.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class Application {
+  public:
+    virtual ~Application() = default;
+    // Asked before the surface exists.
+    virtual SurfaceBits surfaceBits() const { return {}; }
+    // Called once; the game builds its first scene here.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+};
+
+// Services of the platform the game runs on (desktop window or headless).
+class Platform {
+  public:
+    virtual ~Platform() = default;
+    static Platform& current();
+    static void setCurrent(Platform* platform);
+
+    virtual bool isHeadless() const = 0;
+    // A modal question with two answers; true for `yes`. Headless runs answer false.
+    virtual bool confirm(const std::string& title, const std::string& message, const std::string& yes,
+                         const std::string& no) = 0;
+    // Ends the game loop cleanly after the current frame.
+    virtual void quit() = 0;
+};
+
+// Host methods by (class, method, signature), as the host app registers them; a missing one is a no-op.
+class HostMethods {
+  public:
+    static HostMethods& instance();
+    void registerMethod(const std::string& className, const std::string& method, const std::string& signature,
+                        std::function<void()> fn);
+    // Returns false when no such method is registered.
+    bool callStatic(const std::string& className, const std::string& method, const std::string& signature);
+    void clear();
+
+  private:
+    struct Entry {
+        std::string className, method, signature;
+        std::function<void()> fn;
+    };
+    std::vector<Entry> methods_;
+};
+
+} // namespace vt
