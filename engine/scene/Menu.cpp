@@ -1,5 +1,6 @@
 #include "engine/scene/Menu.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/director/Director.h"
 
 namespace vt {
@@ -7,11 +8,21 @@ namespace vt {
 std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalFile,
                                                      const std::string& pressedFile,
                                                      std::function<void(MenuItemImage*)> action) {
-    auto item = std::make_shared<MenuItemImage>();
+    auto& assets = Assets::instance();
+    auto item =
+        createWithTextures(assets.texture(normalFile),
+                           assets.texture(pressedFile.empty() ? normalFile : pressedFile), std::move(action));
     item->normalFile_ = normalFile;
+    return item;
+}
+
+std::shared_ptr<MenuItemImage> MenuItemImage::createWithTextures(TexturePtr normal, TexturePtr pressed,
+                                                                 std::function<void(MenuItemImage*)> action) {
+    auto item = std::make_shared<MenuItemImage>();
+    item->normalFile_ = normal ? normal->name : std::string();
     item->anchor_ = {0.5f, 0.5f};
-    item->normal_ = item->addChild(Sprite::create(normalFile));
-    item->pressed_ = item->addChild(Sprite::create(pressedFile.empty() ? normalFile : pressedFile));
+    item->normal_ = item->addChild(Sprite::createWithTexture(std::move(normal)));
+    item->pressed_ = item->addChild(Sprite::createWithTexture(std::move(pressed)));
     for (Sprite* s : {item->normal_, item->pressed_})
         s->setAnchorPoint({0, 0});
     item->pressed_->setVisible(false);

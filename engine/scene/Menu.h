@@ -12,6 +12,8 @@ class MenuItemImage : public Node {
     static std::shared_ptr<MenuItemImage> create(const std::string& normalFile,
                                                  const std::string& pressedFile,
                                                  std::function<void(MenuItemImage*)> action = {});
+    static std::shared_ptr<MenuItemImage> createWithTextures(TexturePtr normal, TexturePtr pressed,
+                                                             std::function<void(MenuItemImage*)> action = {});
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     bool isEnabled() const { return enabled_; }

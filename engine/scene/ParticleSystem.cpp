@@ -25,6 +25,15 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
     return ps;
 }
 
+std::shared_ptr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {
+    auto ps = std::make_shared<ParticleSystem>();
+    ps->config_ = std::make_shared<const ParticleConfig>(config);
+    ps->texture_ =
+        config.texture.empty() ? defaultParticleTexture() : Assets::instance().texture(config.texture);
+    ps->anchor_ = {0.5f, 0.5f};
+    return ps;
+}
+
 void ParticleSystem::stopSystem() {
     active_ = false;
 }

@@ -12,6 +12,7 @@ class ParticleSystem : public Node {
   public:
     // Reads the particle file from the asset folder; starts emitting at once.
     static std::shared_ptr<ParticleSystem> create(const std::string& file);
+    static std::shared_ptr<ParticleSystem> createWithConfig(const ParticleConfig& config);
 
     void stopSystem();  // stops emitting; live particles fade out
     void resetSystem(); // clears and starts emitting again from the beginning

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/automation/Trace.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <functional>

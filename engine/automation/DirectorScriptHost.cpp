@@ -1,0 +1,40 @@
+#include "engine/automation/DirectorScriptHost.h"
+
+#include "engine/automation/Dump.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+
+namespace vt {
+
+namespace {
+EventDispatcher& events() {
+    return Director::instance().eventDispatcher();
+}
+} // namespace
+
+void DirectorScriptHost::touchDown(Vec2 p) {
+    events().touchDown(p);
+}
+void DirectorScriptHost::touchMove(Vec2 p) {
+    events().touchMove(p);
+}
+void DirectorScriptHost::touchUp(Vec2 p) {
+    events().touchUp(p);
+}
+void DirectorScriptHost::backKey() {
+    events().key(KeyCode::Back);
+}
+void DirectorScriptHost::dump() {
+    writeDumpEvent();
+}
+
+void DirectorScriptHost::shot(const std::string& name) {
+    const std::string path = (shotsDir_.empty() ? std::string(".") : shotsDir_) + "/" + name + ".png";
+    std::string error;
+    if (!saveScreenshot(path, &error)) {
+        log::warn("screenshot " + path + " not written: " + error);
+        failed_ = true;
+    }
+}
+
+} // namespace vt

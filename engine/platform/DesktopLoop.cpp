@@ -1,0 +1,127 @@
+#include "engine/platform/DesktopLoop.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerAudio.h"
+#include "engine/automation/DirectorScriptHost.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace vt {
+
+namespace {
+
+class DesktopPlatform : public Platform {
+  public:
+    explicit DesktopPlatform(SdlWindow& window) : window_(window) {}
+    bool isHeadless() const override { return false; }
+    bool confirm(const std::string& title, const std::string& message, const std::string& yes,
+                 const std::string& no) override;
+    void quit() override { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+  private:
+    SdlWindow& window_;
+    bool quit_ = false;
+};
+
+bool DesktopPlatform::confirm(const std::string& title, const std::string& message, const std::string& yes,
+                              const std::string& no) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = title.c_str();
+    box.message = message.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        log::warn(std::string("cannot show the question: ") + SDL_GetError());
+        return false;
+    }
+    (void)window_;
+    return chosen == 1;
+}
+
+void deliver(const InputEvent& e, bool& quit) {
+    EventDispatcher& events = Director::instance().eventDispatcher();
+    switch (e.kind) {
+    case InputEvent::TouchDown:
+        events.touchDown({e.x, e.y});
+        break;
+    case InputEvent::TouchMove:
+        events.touchMove({e.x, e.y});
+        break;
+    case InputEvent::TouchUp:
+        events.touchUp({e.x, e.y});
+        break;
+    case InputEvent::BackKey:
+        events.key(KeyCode::Back);
+        break;
+    case InputEvent::Quit:
+        quit = true;
+        break;
+    }
+}
+
+} // namespace
+
+int runDesktop(Application& app, std::optional<Script> script, const std::string& shotsDir) {
+    SdlWindow window;
+    std::string error;
+    if (!window.open("Vorlentide", 1024, 768, &error)) {
+        std::fprintf(stderr,
+                     "vorlentide: cannot open a window (%s); run with --headless --script FILE instead\n",
+                     error.c_str());
+        return 1;
+    }
+    DesktopPlatform platform(window);
+    Platform::setCurrent(&platform);
+    Audio::instance().setBackend(std::make_unique<SdlMixerAudio>(Assets::instance().root()));
+    Director& director = Director::instance();
+    if (!app.applicationDidFinishLaunching()) {
+        Platform::setCurrent(nullptr);
+        return 1;
+    }
+    if (director.view()) window.setTitle(director.view()->title());
+
+    DirectorScriptHost host(shotsDir);
+    std::optional<ScriptPlayer> player;
+    if (script) player.emplace(std::move(*script), host, director.frameInterval());
+
+    using Clock = std::chrono::steady_clock;
+    Image frame(1024, 768);
+    auto due = Clock::now();
+    bool quit = false;
+    while (!quit && !platform.quitRequested()) {
+        for (const InputEvent& e : window.pollEvents())
+            deliver(e, quit);
+        if (player && (!player->beginFrame() && player->quitRequested())) break;
+        director.tick(director.frameInterval());
+        director.drawFrame(frame);
+        window.present(frame);
+        due += std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(director.frameInterval()));
+        const auto now = Clock::now();
+        if (due > now)
+            std::this_thread::sleep_until(due);
+        else if (now - due > std::chrono::milliseconds(250))
+            due = now; // after a stall, don't race to catch up
+    }
+    Platform::setCurrent(nullptr);
+    Audio::instance().reset();
+    window.close();
+    return host.failed() ? 4 : 0;
+}
+
+} // namespace vt

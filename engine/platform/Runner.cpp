@@ -1,0 +1,142 @@
+#include "engine/platform/Runner.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/automation/Trace.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/director/Director.h"
+#include "engine/platform/DesktopLoop.h"
+#include "engine/platform/HeadlessLoop.h"
+#include "engine/settings/Settings.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace vt {
+
+namespace {
+
+// The build's asset folder: beside the program when it was moved with it, else where it was built.
+std::string defaultAssetFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path() / "assets";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return VT_DEFAULT_ASSET_DIR;
+}
+
+bool takeValue(int argc, const char* const* argv, int& i, std::string& out, std::string* error) {
+    if (i + 1 >= argc) {
+        if (error) *error = std::string(argv[i]) + " needs a value";
+        return false;
+    }
+    out = argv[++i];
+    return true;
+}
+
+} // namespace
+
+std::string launchUsage() {
+    return "usage: vorlentide [--headless] [--script FILE] [--trace FILE] [--shots DIR] [--seed N]\n"
+           "                  [--settings DIR] [--assets DIR]\n";
+}
+
+std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* argv, std::string* error) {
+    LaunchOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        std::string value;
+        if (flag == "--headless")
+            o.headless = true;
+        else if (flag == "--help" || flag == "-h")
+            o.help = true;
+        else if (flag == "--script") {
+            if (!takeValue(argc, argv, i, o.scriptFile, error)) return std::nullopt;
+        } else if (flag == "--trace") {
+            if (!takeValue(argc, argv, i, o.traceFile, error)) return std::nullopt;
+        } else if (flag == "--shots") {
+            if (!takeValue(argc, argv, i, o.shotsDir, error)) return std::nullopt;
+        } else if (flag == "--settings") {
+            if (!takeValue(argc, argv, i, o.settingsDir, error)) return std::nullopt;
+        } else if (flag == "--assets") {
+            if (!takeValue(argc, argv, i, o.assetsDir, error)) return std::nullopt;
+        } else if (flag == "--seed") {
+            if (!takeValue(argc, argv, i, value, error)) return std::nullopt;
+            char* end = nullptr;
+            const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || value[0] == '-') {
+                if (error) *error = "--seed needs a whole number, not '" + value + "'";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else {
+            if (error) *error = "unknown option '" + flag + "'";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.scriptFile.empty() && !o.help) {
+        if (error) *error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    return o;
+}
+
+int runApplication(Application& app, int argc, const char* const* argv) {
+    std::string error;
+    const auto options = parseLaunchOptions(argc, argv, &error);
+    if (!options) {
+        std::fprintf(stderr, "vorlentide: %s\n%s", error.c_str(), launchUsage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(launchUsage().c_str(), stdout);
+        return 0;
+    }
+    return runApplication(app, *options);
+}
+
+int runApplication(Application& app, const LaunchOptions& options) {
+    std::string error;
+    std::optional<Script> script;
+    if (!options.scriptFile.empty()) {
+        script = loadScript(options.scriptFile, &error);
+        if (!script) {
+            std::fprintf(stderr, "vorlentide: %s\n", error.c_str());
+            return 3;
+        }
+    }
+    Trace& trace = Trace::instance();
+    trace.setClock([] { return Director::instance().time(); });
+    trace.setKeepLines(false);
+    if (!options.traceFile.empty() && !trace.open(options.traceFile)) {
+        std::fprintf(stderr, "vorlentide: cannot write the trace file %s\n", options.traceFile.c_str());
+        return 3;
+    }
+    if (!options.shotsDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.shotsDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "vorlentide: cannot make the shots folder %s: %s\n",
+                         options.shotsDir.c_str(), ec.message().c_str());
+            return 3;
+        }
+    }
+    if (options.seed) Random::instance().seed(*options.seed);
+    Assets::instance().setRoot(options.assetsDir.empty() ? defaultAssetFolder() : options.assetsDir);
+    Settings::instance().open(options.settingsDir.empty() ? Settings::defaultFolder() : options.settingsDir);
+
+    const int code = options.headless ? runHeadless(app, std::move(script), options.shotsDir)
+                                      : runDesktop(app, std::move(script), options.shotsDir);
+    Director::instance().reset();
+    Director::instance().tick(0);
+    Audio::instance().reset();
+    trace.close();
+    return code;
+}
+
+} // namespace vt
