@@ -124,8 +124,10 @@ std::optional<Script> parseScript(const std::string& text, const std::string& so
         };
         if (shape == commandTable().end()) return fail("unknown command '" + word + "'");
         ScriptCommand c{shape->second.kind, lineNo, 0, {}, {}};
-        if (const std::string what = parseArguments(c, args); !what.empty())
-            return fail(word + " " + what + " (" + shape->second.usage + ")");
+        if (const std::string what = parseArguments(c, args); !what.empty()) {
+            const bool aboutANumber = what.rfind("bad number", 0) == 0;
+            return fail((aboutANumber ? what : word + " " + what) + " (" + shape->second.usage + ")");
+        }
         script.commands.push_back(std::move(c));
     }
     return script;
