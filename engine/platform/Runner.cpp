@@ -136,6 +136,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
     Director::instance().tick(0);
     Audio::instance().reset();
     trace.close();
+    trace.setKeepLines(true);
     return code;
 }
 

@@ -29,6 +29,7 @@ void resetEngine() {
     director.reset();
     director.tick(0); // releases retired scenes
     vt::Trace::instance().clearLines();
+    vt::Trace::instance().setKeepLines(true);
     vt::Trace::instance().setClock([] { return vt::Director::instance().time(); });
     vt::Assets::instance().setRoot(VT_BINARY_DIR "/assets");
 }

@@ -1,0 +1,230 @@
+#include "engine/platform/SdlWindow.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+namespace vt {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+// SDL's own constants for synthesised events are old-style-cast macros.
+constexpr Uint32 kMouseFromTouch = static_cast<Uint32>(-1);
+constexpr SDL_TouchID kTouchFromMouse = static_cast<SDL_TouchID>(-1);
+
+void setError(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + SDL_GetError();
+}
+
+// Without a display SDL falls back on drivers that draw nowhere; a child would see nothing. They are
+// used only when asked for by name.
+bool onlyInvisibleDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    return !requested || name != requested;
+}
+
+} // namespace
+
+SdlWindow::~SdlWindow() {
+    close();
+}
+
+bool SdlWindow::open(const std::string& title, int width, int height, std::string* error) {
+    close();
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        setError(error, "cannot start video");
+        return false;
+    }
+    if (onlyInvisibleDriver()) {
+        if (error) *error = "no display to open a window on (set SDL_VIDEODRIVER to force a driver)";
+        SDL_QuitSubSystem(kSubsystems);
+        return false;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        setError(error, "cannot open a window");
+        SDL_QuitSubSystem(kSubsystems);
+        return false;
+    }
+    if (!createRenderer(error)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindow::createRenderer(std::string* error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) setError(error, "cannot draw in the window");
+    return renderer_ != nullptr;
+}
+
+void SdlWindow::close() {
+    if (!window_) return;
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    textureWidth_ = textureHeight_ = 0;
+    pointer_ = Pointer::None;
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+void SdlWindow::setTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool SdlWindow::ensureTexture(int width, int height) {
+    if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    // RGBA32 is the byte order r, g, b, a in memory, whatever the machine's endianness: our pixel layout.
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    textureWidth_ = texture_ ? width : 0;
+    textureHeight_ = texture_ ? height : 0;
+    if (!texture_) {
+        log::warnOnce("window:texture", std::string("cannot show frames: ") + SDL_GetError());
+        return false;
+    }
+    // The frame is the whole picture: copy it, premultiplied colours and all, without blending.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void SdlWindow::present(const Image& frame) {
+    if (!renderer_ || frame.empty() || !ensureTexture(frame.width(), frame.height())) return;
+    SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.width() * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::toggleFullScreen() {
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+std::vector<InputEvent> SdlWindow::pollEvents() {
+    std::vector<InputEvent> out;
+    if (!window_) return out;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        translate(event, out);
+    return out;
+}
+
+void SdlWindow::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
+    switch (event.type) {
+    case SDL_QUIT:
+        out.push_back({InputEvent::Quit});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+        translateMouse(event, out);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        translateFinger(event, out);
+        break;
+    case SDL_KEYDOWN:
+        translateKey(event, out);
+        break;
+    case SDL_WINDOWEVENT:
+        // A finger held while the window loses focus would never be lifted otherwise.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releasePointer(out);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindow::translateMouse(const SDL_Event& event, std::vector<InputEvent>& out) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    const auto normalized = [&](int x, int y, float& nx, float& ny) {
+        // The centre of the pixel under the cursor.
+        nx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+        ny = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+    };
+    float nx = 0, ny = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which == kMouseFromTouch || pointer_ != Pointer::Mouse) return;
+        normalized(event.motion.x, event.motion.y, nx, ny);
+        pushTouch(InputEvent::TouchMove, nx, ny, out);
+        return;
+    }
+    if (event.button.which == kMouseFromTouch || event.button.button != SDL_BUTTON_LEFT) return;
+    normalized(event.button.x, event.button.y, nx, ny);
+    if (event.type == SDL_MOUSEBUTTONDOWN && pointer_ == Pointer::None) {
+        pointer_ = Pointer::Mouse;
+        pushTouch(InputEvent::TouchDown, nx, ny, out);
+    } else if (event.type == SDL_MOUSEBUTTONUP && pointer_ == Pointer::Mouse) {
+        pointer_ = Pointer::None;
+        pushTouch(InputEvent::TouchUp, nx, ny, out);
+    }
+}
+
+void SdlWindow::translateFinger(const SDL_Event& event, std::vector<InputEvent>& out) {
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    if (finger.touchId == kTouchFromMouse) return;
+    if (event.type == SDL_FINGERDOWN) {
+        if (pointer_ != Pointer::None) return;
+        pointer_ = Pointer::Finger;
+        fingerId_ = finger.fingerId;
+        pushTouch(InputEvent::TouchDown, finger.x, finger.y, out);
+        return;
+    }
+    if (pointer_ != Pointer::Finger || finger.fingerId != fingerId_) return;
+    if (event.type == SDL_FINGERMOTION) {
+        pushTouch(InputEvent::TouchMove, finger.x, finger.y, out);
+    } else {
+        pointer_ = Pointer::None;
+        pushTouch(InputEvent::TouchUp, finger.x, finger.y, out);
+    }
+}
+
+void SdlWindow::translateKey(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (event.key.repeat) return;
+    switch (event.key.keysym.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+        out.push_back({InputEvent::BackKey});
+        break;
+    case SDLK_F11:
+        toggleFullScreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindow::releasePointer(std::vector<InputEvent>& out) {
+    if (pointer_ == Pointer::None) return;
+    pointer_ = Pointer::None;
+    out.push_back({InputEvent::TouchUp, lastX_, lastY_});
+}
+
+void SdlWindow::pushTouch(InputEvent::Kind kind, float normalizedX, float normalizedY,
+                          std::vector<InputEvent>& out) {
+    // Window rows grow downwards; design y grows upwards from the bottom edge.
+    lastX_ = normalizedX * kDesignWidth;
+    lastY_ = (1.0f - normalizedY) * kDesignHeight;
+    out.push_back({kind, lastX_, lastY_});
+}
+
+} // namespace vt

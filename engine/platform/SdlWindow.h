@@ -1,0 +1,69 @@
+#pragma once
+// The desktop window: shows finished frames stretched to the window and turns mouse, touch screen and
+// keys into design-space input (1024 x 768, origin bottom-left, y up; each axis scaled on its own).
+
+#include "engine/render/Image.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace vt {
+
+struct InputEvent {
+    enum Kind { TouchDown, TouchMove, TouchUp, BackKey, Quit } kind;
+    float x = 0, y = 0; // design points, for the touch kinds
+};
+
+class SdlWindow {
+  public:
+    static constexpr float kDesignWidth = 1024;
+    static constexpr float kDesignHeight = 768;
+
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // A resizable window. False, with SDL's reason in `error`, when there is no display to open it on.
+    bool open(const std::string& title, int width, int height, std::string* error);
+    bool isOpen() const { return window_ != nullptr; }
+    void close();
+    void setTitle(const std::string& title);
+
+    // `frame`: premultiplied RGBA8, row 0 on top, stretched over the whole window.
+    void present(const Image& frame);
+    // Everything that happened since the last call. F11 (full screen) is handled here and not reported.
+    std::vector<InputEvent> pollEvents();
+
+    void toggleFullScreen();
+
+  private:
+    enum class Pointer { None, Mouse, Finger };
+
+    bool createRenderer(std::string* error);
+    bool ensureTexture(int width, int height);
+    void translate(const SDL_Event& event, std::vector<InputEvent>& out);
+    void translateMouse(const SDL_Event& event, std::vector<InputEvent>& out);
+    void translateFinger(const SDL_Event& event, std::vector<InputEvent>& out);
+    void translateKey(const SDL_Event& event, std::vector<InputEvent>& out);
+    void releasePointer(std::vector<InputEvent>& out);
+    void pushTouch(InputEvent::Kind kind, float normalizedX, float normalizedY, std::vector<InputEvent>& out);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    // One finger at a time: the mouse or the first finger on the screen, whichever came first.
+    Pointer pointer_ = Pointer::None;
+    int64_t fingerId_ = 0;
+    float lastX_ = 0, lastY_ = 0;
+};
+
+} // namespace vt

@@ -1,0 +1,87 @@
+#include "engine/settings/Settings.h"
+
+#include "engine/automation/Json.h"
+#include "engine/automation/Trace.h"
+#include "engine/core/Log.h"
+#include "engine/settings/SettingsFile.h"
+
+#include <cstdlib>
+
+namespace vt {
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void reportBadFile(const std::string& path, std::string_view problem) {
+    log::warn("settings " + path + ": " + std::string(problem) + ", using defaults for what is missing");
+}
+
+} // namespace
+
+Settings& Settings::instance() {
+    static Settings settings;
+    return settings;
+}
+
+std::string Settings::defaultFolder() {
+    // Relative XDG paths are to be ignored.
+    const std::string configHome = environment("XDG_CONFIG_HOME");
+    if (configHome.starts_with('/')) return configHome + "/vorlentide";
+    const std::string home = environment("HOME");
+    if (!home.empty()) return home + "/.config/vorlentide";
+    return ".config/vorlentide";
+}
+
+std::string Settings::filePath() const {
+    return folder_ + "/" + kFileName;
+}
+
+void Settings::open(const std::string& folder) {
+    folder_ = folder;
+    values_.clear();
+    std::string text;
+    std::string error;
+    const auto result = settings_file::read(filePath(), text, error);
+    if (result == settings_file::ReadResult::Missing) return;
+    if (result != settings_file::ReadResult::Ok) {
+        reportBadFile(filePath(), error);
+        return;
+    }
+    auto parsed = settings_file::parse(text);
+    values_ = std::move(parsed.values);
+    if (parsed.badLines > 0)
+        reportBadFile(filePath(), std::to_string(parsed.badLines) + " unreadable line(s)");
+}
+
+bool Settings::getBool(const std::string& key, bool defaultValue) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? defaultValue : found->second;
+}
+
+void Settings::setBool(const std::string& key, bool value) {
+    if (!settings_file::isValidKey(key)) {
+        log::warn("setting key " + JsonObject::quote(key.substr(0, 64)) +
+                  " refused: use letters, digits, '_', '.', '-'");
+        return;
+    }
+    Trace::instance().write("setting", JsonObject().add("op", "set").add("key", key).add("value", value));
+    values_[key] = value;
+}
+
+bool Settings::flush() {
+    Trace::instance().write("setting", JsonObject().add("op", "flush"));
+    if (folder_.empty()) {
+        log::warnOnce("settings:no-folder", "settings not saved: no settings folder was opened");
+        return false;
+    }
+    std::string error;
+    if (settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_), error))
+        return true;
+    log::warn("settings not saved: " + error);
+    return false;
+}
+
+} // namespace vt

@@ -1,0 +1,34 @@
+#pragma once
+// The boolean key/value store kept across runs in "<folder>/settings.ini". Sets and flushes are traced.
+
+#include <map>
+#include <string>
+
+namespace vt {
+
+class Settings {
+  public:
+    static constexpr const char* kFileName = "settings.ini";
+
+    static Settings& instance();
+    // $XDG_CONFIG_HOME/vorlentide, else $HOME/.config/vorlentide.
+    static std::string defaultFolder();
+
+    // Loads the store of `folder`. A missing file is an empty store; what cannot be read is dropped
+    // with one warning, and the store keeps what could be read.
+    void open(const std::string& folder);
+    const std::string& folder() const { return folder_; }
+    std::string filePath() const;
+
+    bool getBool(const std::string& key, bool defaultValue = false) const;
+    // Keys are letters, digits, '_', '.', '-'; any other key is refused with a warning.
+    void setBool(const std::string& key, bool value);
+    // Writes the store to disk; false (and one warning) when it cannot, the old file then stays whole.
+    bool flush();
+
+  private:
+    std::string folder_;
+    std::map<std::string, bool> values_;
+};
+
+} // namespace vt
