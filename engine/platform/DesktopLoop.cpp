@@ -20,7 +20,6 @@ namespace {
 
 class DesktopPlatform : public Platform {
   public:
-    explicit DesktopPlatform(SdlWindow& window) : window_(window) {}
     bool isHeadless() const override { return false; }
     bool confirm(const std::string& title, const std::string& message, const std::string& yes,
                  const std::string& no) override;
@@ -49,11 +48,10 @@ bool DesktopPlatform::confirm(const std::string& title, const std::string& messa
         log::warn(std::string("cannot show the question: ") + SDL_GetError());
         return false;
     }
-    (void)window_;
     return chosen == 1;
 }
 
-void deliver(const InputEvent& e, bool& quit) {
+void deliver(const InputEvent& e, Application& app, bool& quit) {
     EventDispatcher& events = Director::instance().eventDispatcher();
     switch (e.kind) {
     case InputEvent::TouchDown:
@@ -71,6 +69,12 @@ void deliver(const InputEvent& e, bool& quit) {
     case InputEvent::Quit:
         quit = true;
         break;
+    case InputEvent::Background:
+        app.applicationDidEnterBackground();
+        break;
+    case InputEvent::Foreground:
+        app.applicationWillEnterForeground();
+        break;
     }
 }
 
@@ -85,7 +89,7 @@ int runDesktop(Application& app, std::optional<Script> script, const std::string
                      error.c_str());
         return 1;
     }
-    DesktopPlatform platform(window);
+    DesktopPlatform platform;
     Platform::setCurrent(&platform);
     Audio::instance().setBackend(std::make_unique<SdlMixerAudio>(Assets::instance().root()));
     Director& director = Director::instance();
@@ -105,10 +109,10 @@ int runDesktop(Application& app, std::optional<Script> script, const std::string
     bool quit = false;
     while (!quit && !platform.quitRequested()) {
         for (const InputEvent& e : window.pollEvents())
-            deliver(e, quit);
+            deliver(e, app, quit);
         if (player && (!player->beginFrame() && player->quitRequested())) break;
         director.tick(director.frameInterval());
-        director.drawFrame(frame);
+        if (!director.isPaused()) director.drawFrame(frame);
         window.present(frame);
         due += std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(director.frameInterval()));

@@ -145,6 +145,8 @@ void SdlWindow::translate(const SDL_Event& event, std::vector<InputEvent>& out) 
     case SDL_WINDOWEVENT:
         // A finger held while the window loses focus would never be lifted otherwise.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releasePointer(out);
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) out.push_back({InputEvent::Background});
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) out.push_back({InputEvent::Foreground});
         break;
     default:
         break;

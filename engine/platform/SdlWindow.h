@@ -16,7 +16,7 @@ union SDL_Event;
 namespace vt {
 
 struct InputEvent {
-    enum Kind { TouchDown, TouchMove, TouchUp, BackKey, Quit } kind;
+    enum Kind { TouchDown, TouchMove, TouchUp, BackKey, Quit, Background, Foreground } kind;
     float x = 0, y = 0; // design points, for the touch kinds
 };
 
