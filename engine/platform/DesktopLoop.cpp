@@ -27,7 +27,6 @@ class DesktopPlatform : public Platform {
     bool quitRequested() const { return quit_; }
 
   private:
-    SdlWindow& window_;
     bool quit_ = false;
 };
 
