@@ -1,7 +1,7 @@
 // Drawing nodes into a render texture, and how its bottom-row-first texture shows.
 
-#include "engine/assets/Assets.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/assets/Assets.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Harness.h"
 
