@@ -1,0 +1,131 @@
+// Milliseconds per frame for the renderer's typical loads, on one core.
+
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using vt::Affine;
+using vt::BlitParams;
+using vt::Image;
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+Image gradient(int w, int h, bool opaque) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto a = static_cast<uint8_t>(opaque ? 255 : 255 - (x * 255 / std::max(1, w - 1)));
+            const auto shade = [a](int v) { return static_cast<uint8_t>(v % 256 * a / 255); };
+            image.setPixel(x, y, {shade(x), shade(y), shade(x + y), a});
+        }
+    }
+    return image;
+}
+
+// Like a piece of art: an opaque rounded body with a soft edge, transparent corners.
+Image roundedSprite(int size) {
+    Image image = gradient(size, size, true);
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float edge = std::clamp(r - std::hypot(x + 0.5f - r, y + 0.5f - r), 0.0f, 1.0f);
+            const vt::Color4B c = image.pixel(x, y);
+            const auto scale = [edge](uint8_t v) { return static_cast<uint8_t>(std::lround(v * edge)); };
+            image.setPixel(x, y, {scale(c.r), scale(c.g), scale(c.b), scale(c.a)});
+        }
+    }
+    return image;
+}
+
+// A soft round dot, like a particle picture.
+Image dot(int size) {
+    Image image(size, size);
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+            const auto a = static_cast<uint8_t>(std::lround(std::max(0.0f, 1 - d) * 255));
+            image.setPixel(x, y, {a, a, a, a});
+        }
+    }
+    return image;
+}
+
+Affine spriteAt(float x, float y, float degrees, float scale, float w, float h) {
+    const float rad = degrees * 3.14159265f / 180;
+    const float c = std::cos(rad) * scale, s = std::sin(rad) * scale;
+    return Affine::translation(x, y) * Affine{c, s, -s, c, 0, 0} * Affine::translation(-w / 2, -h / 2);
+}
+
+void report(const char* name, const std::function<void()>& frame) {
+    for (int i = 0; i < 5; ++i)
+        frame(); // warm caches
+    using Clock = std::chrono::steady_clock;
+    int frames = 0;
+    const auto start = Clock::now();
+    auto now = start;
+    while (frames < 20 || now - start < std::chrono::milliseconds(500)) {
+        frame();
+        ++frames;
+        now = Clock::now();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(now - start).count() / frames;
+    std::printf("%-44s %8.3f ms/frame  (%d frames)\n", name, ms, frames);
+}
+
+} // namespace
+
+int main() {
+    Image target(kWidth, kHeight);
+    const Image background = gradient(kWidth, kHeight, true);
+    const Image sprite = roundedSprite(100);
+    const Image translucent = gradient(100, 100, false);
+    const Image particle = dot(32);
+
+    report("full-screen opaque blit 1024x768", [&] {
+        BlitParams p;
+        vt::blit(target, background, p);
+    });
+
+    report("full-screen opaque, bilinear 1.35x wide", [&] {
+        BlitParams p;
+        p.sourceToTarget = Affine::translation(-180, 0) * Affine::scaling(1.35f, 1);
+        vt::blit(target, background, p);
+    });
+
+    const auto sprites = [&](const Image& picture) {
+        for (int i = 0; i < 100; ++i) {
+            BlitParams p;
+            p.sourceToTarget =
+                spriteAt(static_cast<float>(60 + (i % 10) * 95), static_cast<float>(60 + (i / 10) * 70),
+                         static_cast<float>(i * 37 % 360), 0.8f + (i % 5) * 0.1f, 100, 100);
+            vt::blit(target, picture, p);
+        }
+    };
+    report("100 sprites 100x100 rotated and scaled", [&] { sprites(sprite); });
+    report("  the same, every pixel half-transparent", [&] { sprites(translucent); });
+
+    report("300 additive particles 32x32, tinted", [&] {
+        for (int i = 0; i < 300; ++i) {
+            BlitParams p;
+            p.sourceToTarget =
+                spriteAt(static_cast<float>(i * 53 % kWidth), static_cast<float>(i * 29 % kHeight),
+                         static_cast<float>(i * 11 % 360), 0.5f + (i % 4) * 0.25f, 32, 32);
+            p.blend = vt::BlendFunc::additive();
+            p.modulate = {1.0f, 0.8f, 0.3f, 0.7f};
+            vt::blit(target, particle, p);
+        }
+    });
+
+    report("fillRect full screen, half-transparent black", [&] {
+        vt::fillRect(target, {0, 0, kWidth, kHeight}, {0, 0, 0, 128}, vt::BlendFunc::normal());
+    });
+    return 0;
+}

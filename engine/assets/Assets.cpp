@@ -1,0 +1,142 @@
+#include "engine/assets/Assets.h"
+
+#include "engine/assets/Font.h"
+#include "engine/assets/ParticleConfig.h"
+#include "engine/core/Log.h"
+#include "engine/render/Png.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef VT_DEFAULT_ASSET_DIR
+#define VT_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace vt {
+namespace {
+
+Image placeholderImage() {
+    constexpr int size = 64, square = 8, border = 2;
+    const Color4B magenta{255, 0, 255, 255}, white{255, 255, 255, 255}, dark{40, 20, 40, 255};
+    Image image(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool edge = x < border || y < border || x >= size - border || y >= size - border;
+            const bool odd = ((x / square) + (y / square)) % 2 != 0;
+            image.setPixel(x, y, edge ? dark : (odd ? white : magenta));
+        }
+    }
+    return image;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+} // namespace
+
+Assets& Assets::instance() {
+    static Assets assets;
+    return assets;
+}
+
+Assets::Assets() : root_(VT_DEFAULT_ASSET_DIR) {}
+
+void Assets::setRoot(const std::string& dir) {
+    root_ = dir;
+    clearCache();
+}
+
+std::string Assets::pathFor(const std::string& name) const {
+    if (root_.empty()) return name;
+    return (std::filesystem::path(root_) / name).string();
+}
+
+bool Assets::isSafeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    if (name.find('\0') != std::string::npos || name.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = name.find_first_of("/\\", start);
+        const size_t stop = end == std::string::npos ? name.size() : end;
+        if (name.compare(start, stop - start, "..") == 0 && stop - start == 2) return false;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool Assets::exists(const std::string& name) const {
+    std::error_code ec;
+    return isSafeName(name) && std::filesystem::is_regular_file(pathFor(name), ec);
+}
+
+TexturePtr Assets::texture(const std::string& name) {
+    if (auto found = textures_.find(name); found != textures_.end()) return found->second;
+    TexturePtr result;
+    std::string error;
+    if (!isSafeName(name)) {
+        error = "\"" + name + "\" is not a name inside the asset folder";
+    } else if (auto image = loadPng(pathFor(name), &error)) {
+        result = makeTexture(std::move(*image), name);
+    }
+    if (!result) {
+        log::warnOnce("picture:" + name, "missing picture, showing a placeholder: " + error);
+        result = makePlaceholderTexture(name);
+    }
+    textures_.emplace(name, result);
+    return result;
+}
+
+std::shared_ptr<const ParticleConfig> Assets::particleConfig(const std::string& name) {
+    if (auto found = particleConfigs_.find(name); found != particleConfigs_.end()) return found->second;
+    std::string error;
+    std::optional<ParticleConfig> config;
+    if (auto text = readText(name, &error)) config = parseParticleConfig(*text, name, &error);
+    if (!config) {
+        log::warnOnce("particles:" + name, "particle file unusable, using a white burst: " + error);
+        config = defaultParticleBurst();
+    }
+    auto shared = std::make_shared<const ParticleConfig>(std::move(*config));
+    particleConfigs_.emplace(name, shared);
+    return shared;
+}
+
+std::optional<std::string> Assets::readText(const std::string& name, std::string* error) const {
+    if (!isSafeName(name)) {
+        if (error) *error = "\"" + name + "\" is not a name inside the asset folder";
+        return std::nullopt;
+    }
+    auto text = readFile(pathFor(name));
+    if (!text && error) *error = pathFor(name) + ": cannot read the file";
+    return text;
+}
+
+void Assets::clearCache() {
+    textures_.clear();
+    particleConfigs_.clear();
+    clearFontCache();
+}
+
+TexturePtr makeTexture(Image image, const std::string& name) {
+    auto texture = std::make_shared<Texture>();
+    texture->image = std::move(image);
+    texture->name = name;
+    return texture;
+}
+
+TexturePtr makePlaceholderTexture(const std::string& name) {
+    TexturePtr texture = makeTexture(placeholderImage(), name);
+    texture->placeholder = true;
+    return texture;
+}
+
+} // namespace vt

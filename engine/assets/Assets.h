@@ -1,0 +1,51 @@
+#pragma once
+// The asset folder: pictures, particle files and fonts by name, cached, never failing. A missing or
+// broken file gives a visible stand-in and one warning line per name.
+
+#include "engine/render/Texture.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace vt {
+
+struct ParticleConfig;
+
+class Assets {
+  public:
+    static Assets& instance();
+
+    // Changing the folder also empties every cache.
+    void setRoot(const std::string& dir);
+    const std::string& root() const { return root_; }
+
+    std::string pathFor(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    // Relative names that stay inside the asset folder (no absolute path, no ".." component).
+    static bool isSafeName(const std::string& name);
+
+    // Cached by name; a missing or undecodable picture gives a placeholder texture.
+    TexturePtr texture(const std::string& name);
+    // Cached by name; a missing or broken file gives a small white burst.
+    std::shared_ptr<const ParticleConfig> particleConfig(const std::string& name);
+    // Whole file as text; nothing (and a reason in `error`) when it is missing or the name is unsafe.
+    std::optional<std::string> readText(const std::string& name, std::string* error = nullptr) const;
+
+    void clearCache();
+
+  private:
+    Assets();
+
+    std::string root_;
+    std::unordered_map<std::string, TexturePtr> textures_;
+    std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>> particleConfigs_;
+};
+
+// Wraps a generated picture (not cached).
+TexturePtr makeTexture(Image image, const std::string& name = "");
+// The magenta and white checker shown for a missing picture.
+TexturePtr makePlaceholderTexture(const std::string& name);
+
+} // namespace vt

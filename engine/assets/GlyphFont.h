@@ -1,0 +1,42 @@
+#pragma once
+// A font face at one pixel size: line metrics, advances, and glyphs drawn as white coverage.
+
+#include "engine/render/Image.h"
+
+namespace vt {
+
+class GlyphFont {
+  public:
+    virtual ~GlyphFont() = default;
+
+    virtual void setPixelSize(float size) = 0;
+    virtual float lineHeight() const = 0;
+    // Distance from the top of a line down to its baseline.
+    virtual float ascent() const = 0;
+    virtual float advance(char32_t c) = 0;
+    virtual float kerning(char32_t left, char32_t right) = 0;
+    virtual void draw(Image& target, char32_t c, float penX, float baseline) = 0;
+};
+
+// Hollow boxes, for when no font file at all can be read.
+class BoxFont final : public GlyphFont {
+  public:
+    void setPixelSize(float size) override;
+    float lineHeight() const override { return size_ * 1.25f; }
+    float ascent() const override { return size_; }
+    float advance(char32_t c) override;
+    float kerning(char32_t, char32_t) override { return 0; }
+    void draw(Image& target, char32_t c, float penX, float baseline) override;
+
+  private:
+    float size_ = 24;
+};
+
+// Lays white coverage `c` (0..255) over a pixel of a white text picture.
+inline uint32_t coverOver(uint32_t pixel, uint32_t c) {
+    const uint32_t t = (pixel >> 24) * (255 - c) + 128;
+    const uint32_t a = c + ((t + (t >> 8)) >> 8);
+    return a | a << 8 | a << 16 | a << 24;
+}
+
+} // namespace vt

@@ -1,0 +1,107 @@
+#include "engine/assets/OutlineFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+
+namespace vt {
+namespace {
+
+// Lives for the whole process, so faces can be released in any order at exit.
+FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library created = nullptr;
+        return FT_Init_FreeType(&created) == 0 ? created : nullptr;
+    }();
+    return lib;
+}
+
+float fromFixed26(FT_Pos v) {
+    return static_cast<float>(v) / 64.0f;
+}
+
+uint8_t monoBit(const FT_Bitmap& b, unsigned x, unsigned y) {
+    const unsigned char byte = b.buffer[y * static_cast<unsigned>(std::abs(b.pitch)) + x / 8];
+    return (byte & (0x80 >> (x % 8))) ? 255 : 0;
+}
+
+void drawBitmap(Image& target, const FT_Bitmap& bitmap, int left, int top) {
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const int y = top + static_cast<int>(row);
+        if (y < 0 || y >= target.height()) continue;
+        uint32_t* dst = target.row(y);
+        for (unsigned col = 0; col < bitmap.width; ++col) {
+            const int x = left + static_cast<int>(col);
+            if (x < 0 || x >= target.width()) continue;
+            const uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                         ? monoBit(bitmap, col, row)
+                                         : bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + col];
+            if (coverage) dst[x] = coverOver(dst[x], coverage);
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<OutlineFont> OutlineFont::load(const std::string& path, std::string* error) {
+    FT_Library lib = library();
+    if (!lib) {
+        if (error) *error = "FreeType did not start";
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (const FT_Error e = FT_New_Face(lib, path.c_str(), 0, &face); e != 0) {
+        if (error) *error = path + ": not a readable font (FreeType error " + std::to_string(e) + ")";
+        return nullptr;
+    }
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        if (error) *error = path + ": not an outline font";
+        return nullptr;
+    }
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    std::unique_ptr<OutlineFont> font(new OutlineFont(face));
+    font->setPixelSize(24);
+    return font;
+}
+
+OutlineFont::~OutlineFont() {
+    FT_Done_Face(face_);
+}
+
+void OutlineFont::setPixelSize(float size) {
+    const auto size26 = static_cast<FT_F26Dot6>(std::lround((size > 0 ? size : 24) * 64));
+    FT_Set_Char_Size(face_, 0, size26, 72, 72);
+}
+
+float OutlineFont::lineHeight() const {
+    return std::ceil(fromFixed26(face_->size->metrics.height));
+}
+
+float OutlineFont::ascent() const {
+    return std::round(fromFixed26(face_->size->metrics.ascender));
+}
+
+float OutlineFont::advance(char32_t c) {
+    if (FT_Load_Char(face_, c, FT_LOAD_DEFAULT) != 0) return 0;
+    return fromFixed26(face_->glyph->advance.x);
+}
+
+float OutlineFont::kerning(char32_t left, char32_t right) {
+    if (!FT_HAS_KERNING(face_)) return 0;
+    FT_Vector delta{0, 0};
+    FT_Get_Kerning(face_, FT_Get_Char_Index(face_, left), FT_Get_Char_Index(face_, right), FT_KERNING_DEFAULT,
+                   &delta);
+    return fromFixed26(delta.x);
+}
+
+void OutlineFont::draw(Image& target, char32_t c, float penX, float baseline) {
+    if (FT_Load_Char(face_, c, FT_LOAD_RENDER) != 0) return;
+    const FT_GlyphSlot slot = face_->glyph;
+    if (slot->bitmap.pitch < 0) return; // bottom-up bitmaps do not come from the outline renderer
+    drawBitmap(target, slot->bitmap, static_cast<int>(std::lround(penX)) + slot->bitmap_left,
+               static_cast<int>(std::lround(baseline)) - slot->bitmap_top);
+}
+
+} // namespace vt

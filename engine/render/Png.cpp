@@ -1,0 +1,100 @@
+#include "engine/render/Png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vt {
+namespace {
+
+void setError(std::string* error, const std::string& message) {
+    if (error) *error = message;
+}
+
+std::optional<Image> finishRead(png_image& png, bool begun, const std::string& what, std::string* error) {
+    if (!begun) {
+        setError(error, what + ": " + png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
+        setError(error, what + ": unsupported picture size");
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    Image image(static_cast<int>(png.width), static_cast<int>(png.height));
+    if (!png_image_finish_read(&png, nullptr, image.data(), 0, nullptr)) {
+        setError(error, what + ": " + png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    uint32_t* p = image.data();
+    for (size_t i = 0, n = static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()); i < n;
+         ++i)
+        p[i] = premultiply(p[i]);
+    return image;
+}
+
+} // namespace
+
+uint32_t premultiply(uint32_t straight) {
+    const uint32_t a = straight >> 24;
+    if (a == 255) return straight;
+    if (a == 0) return 0;
+    const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return scale(straight & 0xFF) | scale((straight >> 8) & 0xFF) << 8 |
+           scale((straight >> 16) & 0xFF) << 16 | a << 24;
+}
+
+uint32_t unpremultiply(uint32_t premultiplied) {
+    const uint32_t a = premultiplied >> 24;
+    if (a == 255) return premultiplied;
+    if (a == 0) return 0;
+    const auto scale = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return scale(premultiplied & 0xFF) | scale((premultiplied >> 8) & 0xFF) << 8 |
+           scale((premultiplied >> 16) & 0xFF) << 16 | a << 24;
+}
+
+std::optional<Image> loadPng(const std::string& path, std::string* error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    const bool begun = png_image_begin_read_from_file(&png, path.c_str()) != 0;
+    return finishRead(png, begun, path, error);
+}
+
+std::optional<Image> decodePng(const void* bytes, size_t size, std::string* error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    const bool begun = png_image_begin_read_from_memory(&png, bytes, size) != 0;
+    return finishRead(png, begun, "PNG data", error);
+}
+
+bool savePng(const std::string& path, const Image& image, std::string* error) {
+    if (image.empty()) {
+        setError(error, path + ": empty picture");
+        return false;
+    }
+    std::vector<uint32_t> straight(image.data(),
+                                   image.data() + static_cast<size_t>(image.width()) * image.height());
+    for (uint32_t& p : straight)
+        p = unpremultiply(p);
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width());
+    png.height = static_cast<png_uint_32>(image.height());
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, straight.data(), 0, nullptr)) {
+        setError(error, path + ": " + png.message);
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vt

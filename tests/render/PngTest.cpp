@@ -1,0 +1,91 @@
+#include "engine/render/Png.h"
+
+#include "tests/assets/AssetTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vt {
+namespace {
+
+using vt::testing::TempFolder;
+
+void expectWithin(Color4B got, Color4B want, int tolerance) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+    EXPECT_EQ(got.a, want.a);
+}
+
+TEST(Png, RoundTripKeepsPremultipliedPixels) {
+    const Color4B pixels[] = {{255, 0, 0, 255}, {12, 200, 99, 255}, {100, 50, 25, 128},
+                              {10, 20, 30, 40}, {1, 1, 1, 3},       {0, 0, 0, 0}};
+    Image image(3, 2);
+    for (int i = 0; i < 6; ++i)
+        image.setPixel(i % 3, i / 3, pixels[i]);
+    TempFolder folder;
+    std::string error;
+    ASSERT_TRUE(savePng(folder.file("shot.png"), image, &error)) << error;
+    const auto loaded = loadPng(folder.file("shot.png"), &error);
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_EQ(loaded->width(), 3);
+    ASSERT_EQ(loaded->height(), 2);
+    for (int i = 0; i < 6; ++i)
+        expectWithin(loaded->pixel(i % 3, i / 3), pixels[i], i < 2 ? 0 : 1);
+}
+
+TEST(Png, GreyAndAlphaFilesBecomePremultipliedRgba) {
+    // Grey 200 at alpha 128, and opaque grey 50: written by libpng itself in its grey + alpha format.
+    const uint8_t greyAlpha[] = {200, 128, 50, 255};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 2;
+    png.height = 1;
+    png.format = PNG_FORMAT_GA;
+    TempFolder folder;
+    ASSERT_TRUE(png_image_write_to_file(&png, folder.file("grey.png").c_str(), 0, greyAlpha, 0, nullptr));
+    const auto loaded = loadPng(folder.file("grey.png"));
+    ASSERT_TRUE(loaded);
+    expectWithin(loaded->pixel(0, 0), {100, 100, 100, 128}, 1);
+    EXPECT_EQ(loaded->pixel(1, 0), (Color4B{50, 50, 50, 255}));
+}
+
+TEST(Png, BadFilesGiveAReasonNotAPicture) {
+    TempFolder folder;
+    Image image(8, 8);
+    image.fill({255, 255, 255, 255});
+    ASSERT_TRUE(savePng(folder.file("whole.png"), image));
+    std::ifstream in(folder.file("whole.png"), std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string bytes = whole.str();
+    folder.write("truncated.png", bytes.substr(0, bytes.size() / 2));
+    folder.write("text.png", "not a picture at all");
+    folder.write("empty.png", "");
+    for (const char* name : {"truncated.png", "text.png", "empty.png", "missing.png"}) {
+        std::string error;
+        EXPECT_FALSE(loadPng(folder.file(name), &error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(decodePng(bytes.data(), bytes.size() / 2, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(decodePng(bytes.data(), bytes.size()));
+}
+
+TEST(Png, SaveReportsFailures) {
+    TempFolder folder;
+    Image image(2, 2);
+    std::string error;
+    EXPECT_FALSE(savePng(folder.file("no/such/folder/x.png"), image, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(savePng(folder.file("empty.png"), Image{}, &error));
+}
+
+} // namespace
+} // namespace vt

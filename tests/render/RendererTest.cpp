@@ -1,0 +1,328 @@
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace vt {
+namespace {
+
+constexpr Color4B kMarker{1, 2, 3, 4}; // what untouched target pixels hold
+
+std::string describe(Color4B c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
+}
+
+// Every pixel different: red counts columns, green counts rows.
+Image asymmetric(int w, int h) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           {static_cast<uint8_t>(10 + 40 * x), static_cast<uint8_t>(20 + 40 * y), 90, 255});
+    return image;
+}
+
+Image solid(int w, int h, Color4B c) {
+    Image image(w, h);
+    image.fill(c);
+    return image;
+}
+
+BlitParams placed(const Affine& m, Filter filter = Filter::Nearest) {
+    BlitParams p;
+    p.sourceToTarget = m;
+    p.filter = filter;
+    return p;
+}
+
+// Pixels of `target` inside [x0, x1) x [y0, y1) must equal `expected(x, y)`, all others the marker.
+template <class Expected>
+void expectPixels(const Image& target, int x0, int y0, int x1, int y1, Expected expected) {
+    for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+            const Color4B want = inside ? expected(x, y) : kMarker;
+            EXPECT_EQ(target.pixel(x, y), want)
+                << "at " << x << "," << y << ": " << describe(target.pixel(x, y)) << " vs " << describe(want);
+        }
+    }
+}
+
+void expectNear(Color4B got, Color4B want, int tolerance) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << describe(got) << " vs " << describe(want);
+    EXPECT_NEAR(got.g, want.g, tolerance) << describe(got) << " vs " << describe(want);
+    EXPECT_NEAR(got.b, want.b, tolerance) << describe(got) << " vs " << describe(want);
+    EXPECT_NEAR(got.a, want.a, tolerance) << describe(got) << " vs " << describe(want);
+}
+
+TEST(Image, PixelAccessAndFlip) {
+    Image image = asymmetric(2, 3);
+    EXPECT_EQ(image.pixel(-1, 0), Color4B{});
+    EXPECT_EQ(image.pixel(2, 0), Color4B{});
+    image.setPixel(5, 5, {9, 9, 9, 9}); // ignored
+    const Image flipped = image.flippedVertically();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(flipped.pixel(x, y), image.pixel(x, 2 - y));
+    EXPECT_TRUE(Image(0, 5).empty());
+    EXPECT_TRUE(Image(-3, 2).empty());
+}
+
+struct BlendCase {
+    const char* name;
+    BlendFunc blend;
+    Color4B src, dst, expected;
+};
+
+class BlendFunctions : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(BlendFunctions, BlitAndFillGiveTheSameResult) {
+    const BlendCase& c = GetParam();
+    Image viaBlit = solid(1, 1, c.dst);
+    BlitParams params;
+    params.blend = c.blend;
+    blit(viaBlit, solid(1, 1, c.src), params);
+    EXPECT_EQ(viaBlit.pixel(0, 0), c.expected) << describe(viaBlit.pixel(0, 0));
+
+    Image viaFill = solid(1, 1, c.dst);
+    fillRect(viaFill, {0, 0, 1, 1}, c.src, c.blend);
+    EXPECT_EQ(viaFill.pixel(0, 0), c.expected) << describe(viaFill.pixel(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, BlendFunctions,
+    ::testing::Values(
+        BlendCase{"normalOverHalfTransparent",
+                  BlendFunc::normal(),
+                  {100, 50, 0, 128},
+                  {0, 0, 200, 128},
+                  {100, 50, 100, 192}},
+        BlendCase{"normalOpaqueReplaces",
+                  BlendFunc::normal(),
+                  {10, 20, 30, 255},
+                  {200, 0, 0, 255},
+                  {10, 20, 30, 255}},
+        BlendCase{"normalTransparentKeeps", BlendFunc::normal(), {0, 0, 0, 0}, {7, 8, 9, 10}, {7, 8, 9, 10}},
+        BlendCase{
+            "copyReplaces", BlendFunc::copy(), {10, 20, 30, 40}, {200, 200, 200, 255}, {10, 20, 30, 40}},
+        BlendCase{"maskByDestinationAlpha",
+                  BlendFunc::maskByDestination(),
+                  {200, 100, 50, 255},
+                  {9, 9, 9, 128},
+                  {100, 50, 25, 128}},
+        BlendCase{"maskByTransparentDestination",
+                  BlendFunc::maskByDestination(),
+                  {200, 100, 50, 255},
+                  {0, 0, 0, 0},
+                  {0, 0, 0, 0}},
+        BlendCase{"additiveSaturates",
+                  BlendFunc::additive(),
+                  {200, 100, 0, 200},
+                  {100, 100, 100, 100},
+                  {255, 200, 100, 255}},
+        BlendCase{"straightAlphaPair",
+                  {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha},
+                  {255, 255, 255, 128},
+                  {0, 0, 0, 255},
+                  {128, 128, 128, 191}},
+        BlendCase{"eraser",
+                  {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
+                  {0, 0, 0, 255},
+                  {50, 60, 70, 255},
+                  {0, 0, 0, 0}},
+        BlendCase{"underDestination",
+                  {BlendFactor::OneMinusDstAlpha, BlendFactor::One},
+                  {100, 100, 100, 255},
+                  {0, 0, 60, 153},
+                  {40, 40, 100, 255}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Blit, AxisAlignedLandsOnExactPixels) {
+    const Image source = asymmetric(3, 2);
+    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+        Image target = solid(6, 5, kMarker);
+        blit(target, source, placed(Affine::translation(2, 1), filter));
+        expectPixels(target, 2, 1, 5, 3, [&](int x, int y) { return source.pixel(x - 2, y - 1); });
+    }
+}
+
+TEST(Blit, QuarterTurnLandsPixelExact) {
+    // x' = 2 - y, y' = x: a quarter turn in pixel space, so source (sx, sy) lands on (1 - sy, sx).
+    const Image source = asymmetric(3, 2);
+    for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+        Image target = solid(2, 3, kMarker);
+        blit(target, source, placed({0, 1, -1, 0, 2, 0}, filter));
+        expectPixels(target, 0, 0, 2, 3, [&](int x, int y) { return source.pixel(y, 1 - x); });
+    }
+}
+
+TEST(Blit, DoubleScaleNearestRepeatsEachPixel) {
+    const Image source = asymmetric(3, 2);
+    Image target = solid(8, 5, kMarker);
+    blit(target, source, placed(Affine::scaling(2, 2)));
+    expectPixels(target, 0, 0, 6, 4, [&](int x, int y) { return source.pixel(x / 2, y / 2); });
+}
+
+TEST(Blit, MirroredBlitReversesColumns) {
+    const Image source = asymmetric(3, 2);
+    Image target = solid(3, 2, kMarker);
+    blit(target, source, placed({-1, 0, 0, 1, 3, 0}));
+    expectPixels(target, 0, 0, 3, 2, [&](int x, int y) { return source.pixel(2 - x, y); });
+}
+
+TEST(Blit, SourceRectPicksAFrameWithoutBleeding) {
+    const Image strip = asymmetric(3, 1);
+    BlitParams params = placed(Affine::translation(-1, 0));
+    params.sourceRect = {1, 0, 1, 1};
+    Image target = solid(3, 1, kMarker);
+    blit(target, strip, params);
+    expectPixels(target, 0, 0, 1, 1, [&](int, int) { return strip.pixel(1, 0); });
+
+    // Bilinear magnification samples only inside the frame: its neighbours never leak in.
+    params = placed(Affine::scaling(4, 4) * Affine::translation(-1, 0), Filter::Bilinear);
+    params.sourceRect = {1, 0, 1, 1};
+    target = solid(4, 4, kMarker);
+    blit(target, strip, params);
+    expectPixels(target, 0, 0, 4, 4, [&](int, int) { return strip.pixel(1, 0); });
+}
+
+TEST(Blit, BilinearHalfPixelShiftAveragesNeighbours) {
+    Image source(2, 1);
+    source.setPixel(0, 0, {0, 0, 0, 255});
+    source.setPixel(1, 0, {200, 100, 0, 255});
+    Image target = solid(3, 1, kMarker);
+    blit(target, source, placed(Affine::translation(0.5f, 0), Filter::Bilinear));
+    // Centres 0.5 and 1.5 map to source x = 0 (clamped to the first pixel) and x = 1 (halfway).
+    EXPECT_EQ(target.pixel(0, 0), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(target.pixel(1, 0), (Color4B{100, 50, 0, 255}));
+    EXPECT_EQ(target.pixel(2, 0), kMarker);
+}
+
+TEST(Blit, ModulateTintsAndFades) {
+    struct Case {
+        Color4F modulate;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {{1, 0.5f, 0, 0.5f}, {100, 25, 0, 128}},
+        {{1, 1, 1, 0.5f}, {100, 50, 25, 128}},
+        {{0.5f, 0.5f, 0.5f, 1}, {100, 50, 25, 255}},
+        {{1, 1, 1, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Image target = solid(1, 1, {});
+        BlitParams params;
+        params.modulate = c.modulate;
+        params.blend = BlendFunc::copy();
+        blit(target, solid(1, 1, {200, 100, 50, 255}), params);
+        expectNear(target.pixel(0, 0), c.expected, 1);
+    }
+}
+
+TEST(Blit, ClipsAtTargetEdges) {
+    struct Case {
+        Vec2 offset;
+        int x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {{-2, -2}, 0, 0, 2, 2}, {{3, 3}, 3, 3, 5, 5}, {{-3, 2}, 0, 2, 1, 5}, {{1, -3}, 1, 0, 5, 1}};
+    const Color4B red{255, 0, 0, 255};
+    for (const Case& c : cases) {
+        for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+            Image target = solid(5, 5, kMarker);
+            // A tiny rotation takes the transformed path instead of the row copy.
+            for (const Affine& m : {Affine::translation(c.offset.x, c.offset.y),
+                                    Affine{1, 1e-3f, -1e-3f, 1, c.offset.x, c.offset.y}}) {
+                target.fill(kMarker);
+                blit(target, solid(4, 4, red), placed(m, filter));
+                expectPixels(target, c.x0, c.y0, c.x1, c.y1, [&](int, int) { return red; });
+            }
+        }
+    }
+}
+
+TEST(Blit, FullyOutsideOrDegenerateLeavesTargetUntouched) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Affine transforms[] = {Affine::translation(100, 100),
+                                 Affine::translation(-4, 0),
+                                 Affine::translation(0, 5),
+                                 Affine::translation(1e8f, 1e8f),
+                                 Affine::scaling(0, 0),
+                                 Affine::scaling(1, 0),
+                                 Affine{0.7f, 0.7f, -0.7f, 0.7f, -40, -40},
+                                 Affine{nan, 0, 0, 1, 0, 0},
+                                 Affine::translation(inf, 0)};
+    for (const Affine& m : transforms) {
+        Image target = solid(5, 5, kMarker);
+        blit(target, solid(4, 4, {255, 0, 0, 255}), placed(m, Filter::Bilinear));
+        expectPixels(target, 0, 0, 0, 0, [](int, int) { return kMarker; });
+    }
+    Image covered = solid(5, 5, kMarker);
+    blit(covered, solid(4, 4, {255, 0, 0, 255}), placed(Affine::scaling(1e30f, 1e30f), Filter::Bilinear));
+    expectPixels(covered, 0, 0, 5, 5, [](int, int) { return Color4B{255, 0, 0, 255}; });
+    Image empty;
+    blit(empty, solid(2, 2, {255, 0, 0, 255}), BlitParams{});
+    Image target = solid(2, 2, kMarker);
+    blit(target, Image{}, BlitParams{});
+    expectPixels(target, 0, 0, 0, 0, [](int, int) { return kMarker; });
+}
+
+TEST(Blit, RotatedSpriteStaysInsideItsOutline) {
+    // 45 degrees about the centre of a 20x20 target: corners of the target stay untouched.
+    const float r = std::sqrt(0.5f);
+    const Affine m = Affine::translation(10, 10) * Affine{r, r, -r, r, 0, 0} * Affine::translation(-5, -5);
+    Image target = solid(20, 20, kMarker);
+    blit(target, solid(10, 10, {0, 255, 0, 255}), placed(m, Filter::Bilinear));
+    EXPECT_EQ(target.pixel(10, 10), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(target.pixel(10, 4), (Color4B{0, 255, 0, 255}));
+    for (Vec2 corner : {Vec2{3, 3}, Vec2{16, 3}, Vec2{3, 16}, Vec2{16, 16}})
+        EXPECT_EQ(target.pixel(static_cast<int>(corner.x), static_cast<int>(corner.y)), kMarker);
+}
+
+TEST(FillRect, CoversPixelsWhoseCentresAreInside) {
+    struct Case {
+        Rect rect;
+        int x0, y0, x1, y1;
+    };
+    const Case cases[] = {{{0.6f, 0, 1, 1}, 1, 0, 2, 1},  {{-3, -3, 5, 5}, 0, 0, 2, 2},
+                          {{2, 2, 100, 100}, 2, 2, 4, 4}, {{0, 0, 0.4f, 4}, 0, 0, 0, 0},
+                          {{10, 10, 2, 2}, 0, 0, 0, 0},   {{1, 1, -2, 2}, 0, 0, 0, 0}};
+    const Color4B black{0, 0, 0, 255};
+    for (const Case& c : cases) {
+        Image target = solid(4, 4, kMarker);
+        fillRect(target, c.rect, black, BlendFunc::normal());
+        expectPixels(target, c.x0, c.y0, c.x1, c.y1, [&](int, int) { return black; });
+    }
+}
+
+TEST(Blit, MaskKeepsOnlyWhereTheFirstPictureHadAlpha) {
+    // Shape: left half opaque, right half transparent, one half-transparent column between.
+    Image shape(5, 2);
+    for (int y = 0; y < 2; ++y) {
+        shape.setPixel(0, y, {255, 255, 255, 255});
+        shape.setPixel(1, y, {255, 255, 255, 255});
+        shape.setPixel(2, y, {128, 128, 128, 128});
+    }
+    Image target(5, 2);
+    BlitParams copy;
+    copy.blend = BlendFunc::copy();
+    blit(target, shape, copy);
+    BlitParams mask;
+    mask.blend = BlendFunc::maskByDestination();
+    blit(target, solid(5, 2, {0, 0, 200, 255}), mask);
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(target.pixel(0, y), (Color4B{0, 0, 200, 255}));
+        EXPECT_EQ(target.pixel(1, y), (Color4B{0, 0, 200, 255}));
+        EXPECT_EQ(target.pixel(2, y), (Color4B{0, 0, 100, 128}));
+        EXPECT_EQ(target.pixel(3, y), Color4B{});
+        EXPECT_EQ(target.pixel(4, y), Color4B{});
+    }
+}
+
+} // namespace
+} // namespace vt
