@@ -236,7 +236,7 @@ float BitmapFont::advance(char32_t c) {
 
 float BitmapFont::kerning(char32_t left, char32_t right) {
     const auto found = data_.kerning.find(BitmapFontData::kerningKey(left, right));
-    return 0;
+    return found == data_.kerning.end() ? 0 : static_cast<float>(found->second) * scale_;
 }
 
 const Image& BitmapFont::whitePage(int page, int channel) {

@@ -284,6 +284,29 @@ TEST(Blit, RotatedSpriteStaysInsideItsOutline) {
         EXPECT_EQ(target.pixel(static_cast<int>(corner.x), static_cast<int>(corner.y)), kMarker);
 }
 
+TEST(Blit, RotatedCoverageMatchesPixelCentres) {
+    // Brute force: a target pixel is drawn exactly when its centre maps back inside the source.
+    const double angle = 0.5236, scale = 1.7; // 30 degrees
+    const float ca = static_cast<float>(std::cos(angle) * scale),
+                sa = static_cast<float>(std::sin(angle) * scale);
+    const Affine m = Affine::translation(20.3f, 9.1f) * Affine{ca, sa, -sa, ca, 0, 0};
+    const Affine inverse = m.inverse();
+    Image target = solid(48, 48, kMarker);
+    blit(target, solid(13, 9, {0, 0, 255, 255}), placed(m, Filter::Bilinear));
+    int drawn = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const Vec2 p = inverse.apply({x + 0.5f, y + 0.5f});
+            const double margin = std::min({p.x, 13 - p.x, p.y, 9 - p.y});
+            if (std::abs(margin) < 1e-3) continue; // too close to the edge to call
+            const bool inside = margin > 0;
+            drawn += inside;
+            EXPECT_EQ(target.pixel(x, y) != kMarker, inside) << x << "," << y;
+        }
+    }
+    EXPECT_GT(drawn, 13 * 9 * 2);
+}
+
 TEST(FillRect, CoversPixelsWhoseCentresAreInside) {
     struct Case {
         Rect rect;
