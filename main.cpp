@@ -1,7 +1,39 @@
+#include "app/CraftApp.h"
+#include "crafts/CraftRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/demo/DemoApp.h"
 #include "engine/platform/Runner.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+// The process's only application object; a new one replaces (and destroys) the one before.
+std::unique_ptr<vt::Application>& applicationObject() {
+    static std::unique_ptr<vt::Application> app;
+    return app;
+}
+} // namespace
+
 int main(int argc, char** argv) {
-    vt::DemoApp app;
-    return vt::runApplication(app, argc, argv);
+    // `--demo` shows the engine's own demonstration scene instead of the game.
+    std::vector<const char*> args;
+    bool demo = false;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::string(argv[i]) == "--demo")
+            demo = true;
+        else
+            args.push_back(argv[i]);
+    }
+    if (demo) {
+        vt::DemoApp app;
+        return vt::runApplication(app, static_cast<int>(args.size()), args.data());
+    }
+    vt::log::debug("main", "Vorlentide starting");
+    crafts::registerAll();
+    applicationObject() = std::make_unique<CraftApp>();
+    const int code = vt::runApplication(*applicationObject(), static_cast<int>(args.size()), args.data());
+    applicationObject().reset();
+    return code;
 }

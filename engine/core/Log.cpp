@@ -17,6 +17,10 @@ void info(const std::string& message) {
     if (!quietMode) std::fprintf(stderr, "vorlentide: %s\n", message.c_str());
 }
 
+void debug(const std::string& tag, const std::string& message) {
+    if (!quietMode) std::fprintf(stderr, "D/%s: %s\n", tag.c_str(), message.c_str());
+}
+
 void warn(const std::string& message) {
     ++warnings;
     if (!quietMode) std::fprintf(stderr, "vorlentide: warning: %s\n", message.c_str());

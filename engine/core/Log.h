@@ -6,6 +6,8 @@
 namespace vt::log {
 
 void info(const std::string& message);
+// A debug line under a tag, as a system log would show it ("D/main: ...").
+void debug(const std::string& tag, const std::string& message);
 void warn(const std::string& message);
 // Logs `message` only the first time `key` is seen.
 void warnOnce(const std::string& key, const std::string& message);

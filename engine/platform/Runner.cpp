@@ -113,6 +113,11 @@ int runApplication(Application& app, const LaunchOptions& options) {
     Trace& trace = Trace::instance();
     trace.setClock([] { return Director::instance().time(); });
     trace.setKeepLines(false);
+    if (!options.traceFile.empty()) {
+        std::error_code ec;
+        const auto folder = std::filesystem::path(options.traceFile).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    }
     if (!options.traceFile.empty() && !trace.open(options.traceFile)) {
         std::fprintf(stderr, "vorlentide: cannot write the trace file %s\n", options.traceFile.c_str());
         return 3;

@@ -31,6 +31,12 @@ std::shared_ptr<MenuItemImage> MenuItemImage::createWithTextures(TexturePtr norm
     return item;
 }
 
+void MenuItemImage::setOpacity(uint8_t o) {
+    Node::setOpacity(o);
+    normal_->setOpacity(o);
+    pressed_->setOpacity(o);
+}
+
 void MenuItemImage::setSelected(bool selected) {
     selected_ = selected;
     normal_->setVisible(!selected);

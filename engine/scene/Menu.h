@@ -14,6 +14,8 @@ class MenuItemImage : public Node {
                                                  std::function<void(MenuItemImage*)> action = {});
     static std::shared_ptr<MenuItemImage> createWithTextures(TexturePtr normal, TexturePtr pressed,
                                                              std::function<void(MenuItemImage*)> action = {});
+    // Reaches both pictures, so a dimmed button stays dimmed when pressed.
+    void setOpacity(uint8_t o) override;
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     bool isEnabled() const { return enabled_; }

@@ -1,0 +1,70 @@
+#include "app/CraftApp.h"
+
+#include "app/GameState.h"
+#include "engine/audio/Audio.h"
+#include "engine/automation/Dump.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/settings/Settings.h"
+#include "screens/Splace_Screen.h"
+#include "services/DesktopHost.h"
+#include "services/ServicesBridge.h"
+
+namespace {
+
+constexpr const char* kFirstTimeLaunchKey = "FirstTimeLaunch";
+constexpr const char* kViewIndicationKey = "toViewIndication";
+
+void writeFirstStartSettings() {
+    vt::Settings& settings = vt::Settings::instance();
+    if (settings.getBool(kFirstTimeLaunchKey, false)) return;
+    settings.setBool(kFirstTimeLaunchKey, true);
+    settings.flush();
+    settings.setBool(kViewIndicationKey, true);
+    settings.flush();
+}
+
+vt::View& takeOrCreateView() {
+    vt::Director& director = vt::Director::instance();
+    if (!director.view()) director.setView(vt::View::create(CraftApp::kViewTitle));
+    return *director.view();
+}
+
+} // namespace
+
+vt::SurfaceBits CraftApp::surfaceBits() const {
+    return vt::SurfaceBits{8, 8, 8, 8, 24, 8};
+}
+
+bool CraftApp::applicationDidFinishLaunching() {
+    services::registerDesktopHost();
+    vt::setStateProvider(game::gameStateJson);
+
+    services::startAnalytics();
+    services::startPushNotifications();
+    writeFirstStartSettings();
+
+    vt::View& view = takeOrCreateView();
+    isIphon5 = true;
+    Scale_XY = 0.8f;
+    view.setDesignResolution(1024, 768, vt::ResolutionPolicy::ExactFit);
+
+    vt::Audio::instance().playMusic(kMusicFile, true);
+    vt::Audio::instance().setMusicVolume(kMusicVolume);
+
+    vt::Director& director = vt::Director::instance();
+    director.setDisplayStats(false);
+    director.setFrameInterval(1.0 / 60);
+    // Nothing is ever popped, so a scene pushed over can never show again: let it go once covered.
+    director.setKeepCoveredScenes(false);
+    director.runWithScene(Splace_Screen::createScene());
+    return true;
+}
+
+void CraftApp::applicationDidEnterBackground() {
+    vt::Director::instance().pause();
+}
+
+void CraftApp::applicationWillEnterForeground() {
+    vt::Director::instance().resume();
+}

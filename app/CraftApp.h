@@ -1,0 +1,16 @@
+#pragma once
+// The application object: the start-up sequence and the background/foreground notices.
+
+#include "engine/platform/Application.h"
+
+class CraftApp : public vt::Application {
+  public:
+    static constexpr const char* kViewTitle = "Vorlentide";
+    static constexpr const char* kMusicFile = "brimble_bg.mp3";
+    static constexpr float kMusicVolume = 0.15f;
+
+    vt::SurfaceBits surfaceBits() const override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};

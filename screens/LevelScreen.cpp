@@ -1,0 +1,436 @@
+#include "screens/LevelScreen.h"
+
+#include "app/ActivityRegistry.h"
+#include "app/GameState.h"
+#include "app/Handover.h"
+#include "app/Layout.h"
+#include "engine/actions/Action.h"
+#include "engine/audio/Audio.h"
+#include "engine/automation/Json.h"
+#include "engine/director/Director.h"
+#include "screens/Main_Screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kPageWidth = 1024;
+constexpr float kSwipeDistance = 100;
+constexpr double kPageSeconds = 1.0;
+// Float positions reached by moves land on whole pages; this only guards the comparisons.
+constexpr float kPageSlack = 0.5f;
+
+float iconScaleX() {
+    return game::designScaleX() * Scale_XY;
+}
+float iconScaleY() {
+    return game::designScaleY();
+}
+
+vt::ActionPtr scaleBy(double seconds, float factor) {
+    return vt::scaleTo(seconds, factor * iconScaleX(), factor * iconScaleY());
+}
+vt::ActionPtr pulse(double wait, double seconds, float factor) {
+    return vt::repeatForever(vt::sequence(vt::delay(wait), scaleBy(seconds, factor), scaleBy(seconds, 1.0f)));
+}
+vt::ActionPtr sail(const std::vector<vt::ActionPtr>& legs) {
+    return vt::repeatForever(vt::sequence(legs));
+}
+vt::ActionPtr leg(float x, float y) {
+    return vt::moveTo(2.0, game::designPoint(x, y));
+}
+
+vt::Sprite* addSprite(vt::Node& parent, const std::string& name, const std::string& file, vt::Vec2 at,
+                      int z = 0) {
+    vt::Sprite* sprite = parent.addChild(vt::Sprite::create(file), z);
+    sprite->setName(name);
+    sprite->setPosition(at);
+    sprite->setScale(iconScaleX(), iconScaleY());
+    return sprite;
+}
+
+bool isFinished(int project) {
+    switch (project) {
+    case 1:
+        return isExp1Completed;
+    case 2:
+        return isExp2_1Completed;
+    case 3:
+        return isExp2_2Completed;
+    case 4:
+        return isExp3Completed;
+    case 5:
+        return isExp4Completed;
+    case 6:
+        return isExp5Completed;
+    case 7:
+        return isExp6Completed;
+    case 8:
+        return isExp7Completed;
+    case 9:
+        return isExp8Completed;
+    case 10:
+        return isExp9Completed;
+    default:
+        return false;
+    }
+}
+
+// The icon's ring, hidden once its project is finished.
+void hideRing(vt::Sprite* icon) {
+    if (vt::Node* ring = icon->childByName("hintRing")) ring->setVisible(false);
+}
+
+void finishIcon(vt::Sprite* icon, const char* file, bool stopAnimation) {
+    icon->setTexture(file);
+    if (stopAnimation) icon->stopAllActions();
+    hideRing(icon);
+}
+
+} // namespace
+
+std::shared_ptr<vt::Scene> LevelScreen::createScene(vt::Sprite* picture) {
+    auto scene = vt::Scene::create();
+    _sprt_pass = game::spriteFromTexture(picture);
+    auto layer = std::make_shared<LevelScreen>();
+    layer->touchStart = {0, 0};
+    layer->init();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool LevelScreen::init() {
+    buildStrip();
+    buildScreenButtons();
+    openOnSelectedPage();
+    buildDecorations();
+    buildIcons();
+    startIconAnimations();
+    applyFinishedLooks();
+    celebrateJustFinished();
+
+    listenForTouches(this, &LevelScreen::onTouchBegan, &LevelScreen::onTouchMoved,
+                     &LevelScreen::onTouchEnded);
+    Touch_Disable();
+    scheduleOnce([this] { Touch_Enable(); }, 1.0, "Touch_Enable");
+    scheduleOnce([this] { KeyBackOn(); }, 2.0, "KeyBackOn");
+    return true;
+}
+
+void LevelScreen::buildStrip() {
+    mapStrip = addChild(vt::Layer::create());
+    mapStrip->setName("mapStrip");
+    starBurst = addChild(vt::ParticleSystem::create("white_star.plist"), 500);
+    starBurst->setName("starBurst");
+    starBurst->setPosition(game::parkingPoint);
+    starBurst->setScale(game::designScaleX(), game::designScaleY());
+    starBurst->stopSystem();
+    for (int page = 1; page <= 3; ++page) {
+        const float x = 512 + kPageWidth * static_cast<float>(page - 1);
+        vt::Sprite* bg = addSprite(*mapStrip, "pageBackgrounds[" + std::to_string(page - 1) + "]",
+                                   "LS_BG_" + std::to_string(page) + ".png", game::designPoint(x, 384));
+        bg->setScale(game::designScaleX(), game::designScaleY());
+    }
+    clouds = addSprite(*mapStrip, "clouds", "LS_clouds.png", game::designPoint(770, 681));
+    clouds->setScale(game::designScaleX(), game::designScaleY());
+    clouds->runAction(vt::repeatForever(
+        vt::sequence(vt::moveTo(20.0, game::designPoint(130, 661)), vt::place(game::designPoint(770, 681)))));
+}
+
+void LevelScreen::buildScreenButtons() {
+    mapBackButton = addSprite(*this, "mapBackButton", "back-btn.png", game::designPoint(963, 712));
+    nextArrow = addSprite(*this, "nextArrow", "LS_Back-Right.png", game::designPoint(923, 156));
+    previousArrow = addSprite(*this, "previousArrow", "LS_Back-Left.png", game::designPoint(100, 156));
+    previousArrow->setVisible(false);
+    nextArrow->runAction(pulse(3.0, 0.3, 0.9f));
+    previousArrow->runAction(pulse(3.0, 0.3, 0.9f));
+}
+
+void LevelScreen::openOnSelectedPage() {
+    if (isSelectedLevel < 1 || isSelectedLevel > 3) return;
+    mapStrip->setPosition(-kPageWidth * game::designScaleX() * static_cast<float>(isSelectedLevel - 1), 0);
+    nextArrow->setVisible(isSelectedLevel != 3);
+    previousArrow->setVisible(isSelectedLevel != 1);
+}
+
+void LevelScreen::buildDecorations() {
+    boat1 = addSprite(*mapStrip, "boat1", "LS_Boat1.png", game::designPoint(589, 256), 2);
+    boat1->runAction(sail({leg(559, 267), leg(498, 288), leg(440, 279), leg(350, 257), leg(283, 269),
+                           vt::flipX(true), leg(319, 300), leg(383, 310), leg(489, 310), leg(616, 311),
+                           leg(738, 288), vt::flipX(false), leg(659, 278)}));
+    boat2 = addSprite(*mapStrip, "boat2", "LS_Boat2.png", game::designPoint(357, 131), 2);
+    boat2->runAction(sail({leg(409, 143), leg(465, 158), leg(500, 182), leg(540, 211), leg(637, 206),
+                           leg(787, 181), vt::flipX(true), leg(741, 157), leg(676, 138), leg(616, 130),
+                           leg(559, 154), leg(435, 115), leg(346, 143), vt::flipX(false)}));
+    tree = addSprite(*mapStrip, "tree", "LS_Tree.png", game::designPoint(215, 612));
+    turtle = addSprite(*mapStrip, "turtle", "LS_Turtle.png", game::designPoint(208, 204));
+}
+
+vt::Sprite* LevelScreen::addIcon(const char* name, const char* file, vt::Vec2 at, float ringRaise) {
+    vt::Sprite* icon = addSprite(*mapStrip, name, file, at);
+    if (ringRaise >= 0) {
+        vt::Sprite* ring = icon->addChild(vt::Sprite::create("LS_Hint.png"));
+        ring->setName("hintRing");
+        const vt::Size size = icon->contentSize();
+        ring->setPosition(size.width / 2, size.height + ringRaise);
+    }
+    return icon;
+}
+
+void LevelScreen::buildIcons() {
+    using game::designPoint;
+    constexpr float kNoRing = -1;
+    soccerIcon = addIcon("soccerIcon", "LS_Pizza_Box.png", designPoint(894, 382), 45);
+    launcherIcon = addIcon("launcherIcon", "LS_Cup.png", designPoint(91, 263), 30);
+    piggyBankIcon = addIcon("piggyBankIcon", "LS_Blue_Bottle.png", designPoint(470, 341), 55);
+    piggyBankIcon->setAnchorPoint({0.5f, 0.0f});
+    calmJarIcon = addIcon("calmJarIcon", "LS_Jar_Round.png", designPoint(1375, 477), 30);
+    frameIcon = addIcon("frameIcon", "LS_Jar_Square.png", designPoint(1479, 477), 30);
+    showpieceIcon = addIcon("showpieceIcon", "LS_Tissue-paper-tube.png", designPoint(1930, 447), 20);
+    stampsIcon = addIcon("stampsIcon", "LS_Tbl_Bottle.png", designPoint(2593, 180), 30);
+    crayonsIcon = addIcon("crayonsIcon", "LS_Tbl_Clr.png", designPoint(2682, 124), kNoRing);
+    focusLightIcon = addIcon("focusLightIcon", "LS_Potato_Red.png", designPoint(2383, 286), 25);
+    tableLampIcon = addIcon("tableLampIcon", "LS_Potato_Yello.png", designPoint(2465, 450), 25);
+
+    crayonsPicture =
+        addSprite(*mapStrip, "crayonsPicture", "Exp_4_Pnl_Blank-paper.png", designPoint(2213, 624), -1);
+    crayonsPicture->setScale(game::designScaleX(), game::designScaleY());
+    tapBurst = mapStrip->addChild(vt::ParticleSystem::create("MV_ToolCompleteParticle.plist"), 100);
+    tapBurst->setName("tapBurst");
+    tapBurst->setPosition(game::parkingPoint);
+    tapBurst->stopSystem();
+}
+
+void LevelScreen::startIconAnimations() {
+    const float bx = iconScaleX();
+    const float by = iconScaleY();
+    auto turns = [](std::initializer_list<float> degrees, double seconds) {
+        std::vector<vt::ActionPtr> steps;
+        for (float d : degrees)
+            steps.push_back(vt::rotateTo(seconds, d));
+        return vt::sequence(steps);
+    };
+    soccerIcon->runAction(pulse(5.0, 0.5, 1.1f));
+    launcherIcon->runAction(
+        vt::repeatForever(vt::sequence(vt::delay(3.0), turns({-20, 20, -20, 20, 0}, 0.2))));
+    piggyBankIcon->runAction(vt::repeatForever(
+        vt::sequence(vt::delay(4.0), vt::scaleTo(0.5, 1.1f * bx, by), vt::scaleTo(0.5, bx, by),
+                     vt::jumpBy(1.0, {0, 0}, 50, 2), turns({15, -15, 0}, 0.3))));
+    calmJarIcon->runAction(vt::repeatForever(vt::sequence(vt::delay(2.0), turns({-10, 0, 10, 0}, 0.1))));
+    frameIcon->runAction(vt::repeatForever(vt::sequence(vt::delay(7.0), vt::jumpBy(0.3, {0, 0}, 20, 3))));
+    showpieceIcon->runAction(pulse(5.0, 0.3, 0.9f));
+    stampsIcon->runAction(vt::repeatForever(
+        vt::sequence(vt::delay(3.0), scaleBy(0.3, 0.9f), scaleBy(0.3, 1.0f), turns({-10, 10, 0}, 0.1))));
+    crayonsIcon->runAction(pulse(5.0, 0.3, 0.9f));
+    focusLightIcon->runAction(pulse(4.5, 0.3, 0.9f));
+    tableLampIcon->runAction(pulse(3.0, 0.3, 0.9f));
+}
+
+void LevelScreen::applyFinishedLooks() {
+    for (int project = 1; project <= 10; ++project)
+        if (isFinished(project)) applyFinishedLook(project);
+}
+
+void LevelScreen::applyFinishedLook(int project) {
+    using game::designPoint;
+    switch (project) {
+    case 1:
+        finishIcon(frameIcon, "LS_Sticker_Panda_.png", true);
+        frameIcon->setPosition(designPoint(1187, 546));
+        break;
+    case 2:
+        focusLightIcon->setPosition(designPoint(2471, 504));
+        finishIcon(focusLightIcon, "LS_Potato_Red2.png", true);
+        break;
+    case 3:
+        tableLampIcon->setPosition(designPoint(2448, 448));
+        finishIcon(tableLampIcon, "LS_Potato_Yellow.png", true);
+        break;
+    case 4:
+        finishIcon(soccerIcon, "LS_Maze-Box.png", false);
+        break;
+    case 5:
+        crayonsPicture->setTexture(_sprt_pass ? _sprt_pass->texture() : nullptr);
+        crayonsPicture->setScale((game::designScaleX() + game::designScaleY()) / 2);
+        break;
+    case 6:
+        finishIcon(piggyBankIcon, "LS_Piggy-Bank.png", true);
+        break;
+    case 7:
+        showpieceIcon->setPositionY(showpieceIcon->positionY() + 40 * game::designScaleY());
+        finishIcon(showpieceIcon, "LS_Bundle.png", true);
+        break;
+    case 8:
+        finishIcon(launcherIcon, "LS_Ball_Glass.png", true);
+        break;
+    case 9:
+        finishIcon(calmJarIcon, "LS_Rounded_Bottle .png", true);
+        break;
+    case 10:
+        finishIcon(stampsIcon, "LS_BDay_Card.png", false);
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelScreen::celebrateJustFinished() {
+    if (!isFinished(WhichLevelOpen)) return;
+    vt::Vec2 at;
+    if (WhichLevelOpen == 2 || WhichLevelOpen == 3)
+        at = game::designPoint(415, 449);
+    else if (WhichLevelOpen == 5)
+        at = game::designPoint(160, 633);
+    else
+        at = iconOf(WhichLevelOpen)->position() + mapStrip->position();
+    starBurst->setPosition(at);
+    particle();
+}
+
+vt::Sprite* LevelScreen::iconOf(int project) const {
+    switch (project) {
+    case 1:
+        return frameIcon;
+    case 2:
+        return focusLightIcon;
+    case 3:
+        return tableLampIcon;
+    case 4:
+        return soccerIcon;
+    case 5:
+        return crayonsIcon;
+    case 6:
+        return piggyBankIcon;
+    case 7:
+        return showpieceIcon;
+    case 8:
+        return launcherIcon;
+    case 9:
+        return calmJarIcon;
+    case 10:
+        return stampsIcon;
+    default:
+        return nullptr;
+    }
+}
+
+void LevelScreen::particle() {
+    starBurst->resetSystem();
+    vt::Audio::instance().playEffect("particle_SFX.mp3");
+}
+
+void LevelScreen::Touch_Enable() {
+    vt::Director::instance().setInputEnabled(true);
+}
+void LevelScreen::Touch_Disable() {
+    vt::Director::instance().setInputEnabled(false);
+}
+void LevelScreen::KeyBackOn() {
+    setKeyHandlingEnabled(true);
+}
+
+void LevelScreen::onKeyReleased(vt::KeyCode code) {
+    if (code != vt::KeyCode::Back) return;
+    vt::Director::instance().pushScene(Main_Screen::createScene(), 0.5);
+    setKeyHandlingEnabled(false);
+}
+
+bool LevelScreen::stripMoving() const {
+    return mapStrip->numberOfRunningActions() > 0;
+}
+
+int LevelScreen::currentPage() const {
+    const float pages = -mapStrip->positionX() / (kPageWidth * game::designScaleX());
+    return std::clamp(static_cast<int>(std::lround(pages)) + 1, 1, 3);
+}
+
+void LevelScreen::move_Next() {
+    const float step = kPageWidth * game::designScaleX();
+    const float x = mapStrip->positionX();
+    if (x <= -2 * step + kPageSlack) {
+        mapStrip->setPositionX(-2 * step);
+        return;
+    }
+    nextArrow->setVisible(true);
+    previousArrow->setVisible(true);
+    mapStrip->runAction(vt::moveBy(kPageSeconds, {-step, 0}));
+    if (x <= -step + kPageSlack) nextArrow->setVisible(false);
+}
+
+void LevelScreen::move_Previous() {
+    const float step = kPageWidth * game::designScaleX();
+    const float x = mapStrip->positionX();
+    if (x >= -kPageSlack) {
+        mapStrip->setPositionX(0);
+        return;
+    }
+    nextArrow->setVisible(true);
+    mapStrip->runAction(vt::moveBy(kPageSeconds, {step, 0}));
+    if (x >= -step - kPageSlack) previousArrow->setVisible(false);
+}
+
+void LevelScreen::pressArrow(vt::Sprite* arrow, bool next) {
+    Touch_Disable();
+    arrow->runAction(vt::sequence(scaleBy(0.1, 0.9f), scaleBy(0.1, 1.0f), vt::call([this, next] {
+                                      if (next)
+                                          move_Next();
+                                      else
+                                          move_Previous();
+                                  })));
+    scheduleOnce([this] { Touch_Enable(); }, 1.3, "Touch_Enable");
+}
+
+bool LevelScreen::onTouchBegan(const vt::Touch& touch) {
+    touchStart = convertToNodeSpace(touch.location);
+    if (mapBackButton->boundingBox().containsPoint(touchStart)) {
+        vt::Director::instance().replaceScene(Main_Screen::createScene(), 1.0);
+        return true;
+    }
+    if (stripMoving()) return true;
+    if (nextArrow->boundingBox().containsPoint(touchStart))
+        pressArrow(nextArrow, true);
+    else if (previousArrow->boundingBox().containsPoint(touchStart))
+        pressArrow(previousArrow, false);
+    return true;
+}
+
+void LevelScreen::onTouchMoved(const vt::Touch& touch) {
+    if (stripMoving()) return;
+    const float d = touchStart.x - convertToNodeSpace(touch.location).x;
+    if (d >= kSwipeDistance)
+        move_Next();
+    else if (d <= -kSwipeDistance)
+        move_Previous();
+}
+
+void LevelScreen::onTouchEnded(const vt::Touch& touch) {
+    if (stripMoving()) return;
+    const vt::Vec2 onStrip = mapStrip->convertToNodeSpace(touch.location);
+    // The order in which overlapping targets win.
+    const std::pair<vt::Sprite*, int> targets[] = {
+        {frameIcon, 1},     {soccerIcon, 4},     {launcherIcon, 8},  {piggyBankIcon, 6}, {calmJarIcon, 9},
+        {showpieceIcon, 7}, {focusLightIcon, 2}, {tableLampIcon, 3}, {crayonsIcon, 5},   {stampsIcon, 10},
+    };
+    for (const auto& [icon, project] : targets)
+        if (icon->boundingBox().containsPoint(onStrip)) {
+            openProject(project, onStrip);
+            return;
+        }
+}
+
+void LevelScreen::openProject(int project, vt::Vec2 onStrip) {
+    tapBurst->setPosition(onStrip);
+    tapBurst->resetSystem();
+    vt::Director::instance().replaceScene(game::createActivityScene(project, crayonsPicture), 1.0);
+}
+
+void LevelScreen::dumpMembers(vt::JsonObject& out) const {
+    vt::JsonArray start;
+    start.add(touchStart.x).add(touchStart.y);
+    out.addRaw("touchStart", start.str());
+    out.add("page", currentPage());
+    out.add("stripMoving", stripMoving());
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The home menu: title board, pulsing play button, music and effects switches, sailing boats.
+
+#include "engine/core/Geometry.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <memory>
+
+class Main_Screen : public vt::Layer {
+  public:
+    static std::shared_ptr<vt::Scene> createScene();
+    bool init();
+
+    void Replace_Level();
+    void Tap_Sound();
+    void Touch_Enable();
+    void Touch_Disable();
+    void KeyBackOn();
+    void onKeyReleased(vt::KeyCode code) override;
+    void dumpMembers(vt::JsonObject& out) const override;
+
+  private:
+    bool onTouchBegan(const vt::Touch& touch);
+    void onTouchMoved(const vt::Touch& touch);
+    void onTouchEnded(const vt::Touch& touch);
+
+    void buildPlayButton();
+    void buildSwitches();
+    void buildTitleBoard();
+    void buildBoats();
+    void pressPlay();
+    void toggleMusic();
+    void toggleEffects();
+
+    vt::Sprite* mainBackground = nullptr;
+    vt::Sprite* mainPlayButton = nullptr;
+    vt::Sprite* musicSwitch = nullptr;
+    vt::Sprite* effectsSwitch = nullptr;
+    vt::Sprite* titleBoard = nullptr;
+    vt::Sprite* boat1 = nullptr;
+    vt::Sprite* boat2 = nullptr;
+    vt::ParticleSystem* playBurst = nullptr;
+    vt::Sprite* handoverPicture = nullptr;
+    vt::Vec2 touchLocation;
+};
