@@ -1,0 +1,193 @@
+#pragma once
+// The skeleton every craft activity stands on: the common nodes, the pause menu, input gating, the
+// back key, the exit to the completion screen, and the mechanics the crafts are built from (tool pick,
+// drag to target, return on release, stroke stamping with checkpoints, colour rub, finale).
+
+#include "activity/ActivitySettings.h"
+#include "activity/DragStep.h"
+#include "app/Layout.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class StartScreen;
+
+class ActivityLayer : public vt::Layer {
+  public:
+    explicit ActivityLayer(ActivitySettings settings);
+    ~ActivityLayer() override;
+
+    // The scene factory every activity shares: keeps `picture`'s texture in the class's picture
+    // global, then builds the activity in a scene of its own.
+    template <class Activity> static std::shared_ptr<vt::Scene> createSceneOf(vt::Sprite* picture) {
+        auto scene = vt::Scene::create();
+        auto layer = std::make_shared<Activity>();
+        layer->keepPicture(picture);
+        layer->init();
+        scene->addChild(layer);
+        return scene;
+    }
+
+    // The set-up; always succeeds.
+    bool init();
+
+    void Touch_Enable();
+    void Touch_Disable();
+    void KeyBackOn();
+    void Tap_Sound();
+    void particle();
+    void Final_Particle();
+
+    void onKeyReleased(vt::KeyCode code) override;
+    void dumpMembers(vt::JsonObject& out) const override;
+
+    const ActivitySettings& settings() const { return settings_; }
+    int currentPhase() const { return phase; }
+    bool isMenuOpen() const { return menuOpen; }
+    int passedCheckpoints() const { return checkpointCount; }
+    bool isOnPath() const { return onPath; }
+    vt::RenderTexture* strokeSurface() const { return drawSurface; }
+
+  protected:
+    // The craft's own nodes, in its order, with the common ones it places among them (add* below).
+    virtual void buildCraft() = 0;
+    // The craft logic behind the pause menu; by default the step table.
+    virtual void craftTouchBegan() { pickStep(); }
+    virtual void craftTouchMoved(const vt::Touch& touch) { dragStep(touch); }
+    virtual void craftTouchEnded() { releaseStep(); }
+    virtual void dumpCraftMembers(vt::JsonObject& /*out*/) const {}
+
+    // --- common nodes, in the order the craft wants them ---
+    // A sprite at a design point, design scale, named after its member.
+    vt::Sprite* addSprite(const std::string& name, const std::string& file, vt::Vec2 at, int z = 0);
+    vt::Sprite* addParkedSprite(const std::string& name, const std::string& file, int z = 0);
+    // The blinking hand; it moves to `firstSpot` 0.5 s after the set-up.
+    void addToolHint(int z, vt::Vec2 firstSpot);
+    void addTargetCircle(int z);
+    void addTipProbe(float scaleFactor, int z);
+    void addStarBurst(int z);
+    void addFinaleBurst();
+    void addDrawSurface(int z);
+    void addCheckpoints(int count, const std::string& file, float scaleFactor, int z);
+    void addHandoverPicture();
+    void addNameLabel();
+    // Full-screen nodes widened by the wide layout besides the background, dimmer and surface.
+    void widenWithLayout(vt::Node* node) { widened_.push_back(node); }
+
+    // --- step table ---
+    void setSteps(std::vector<DragStep> steps) { steps_ = std::move(steps); }
+    // Each returns whether a row of the current phase acted.
+    bool pickStep();
+    bool dragStep(const vt::Touch& touch);
+    bool releaseStep();
+    static std::function<bool()> hasTag(vt::Node* node, int tag);
+    static std::function<bool()> isHidden(vt::Node* node);
+
+    // --- mechanics ---
+    // Design units to the layer's frame.
+    static vt::Vec2 design(vt::Vec2 v) { return game::designPoint(v.x, v.y); }
+    void park(vt::Node* node) { node->setPosition(game::parkingPoint); }
+    // The picked item takes its held tag and a raised z and jumps under the finger.
+    void hold(vt::Node* item, int tag, int z);
+    void moveToFinger(vt::Node* item, int z);
+    void showNameLabel(const std::string& text, vt::Vec2 offset);
+    void hideNameLabel();
+    // Counters and checkpoint tags back to the start of a line.
+    void resetStroke();
+    void clearStrokes();
+    void placeCheckpoints(const std::vector<vt::Vec2>& points);
+    // Stamps the finger's last move into drawSurface, then counts and arms checkpoints; true once the
+    // line is complete.
+    bool traceStroke(const StrokeStep& stroke, const vt::Touch& touch);
+    void stampStroke(vt::Vec2 current, vt::Vec2 previous, vt::Vec2 tipOffset, float dotScale,
+                     vt::Color3B color);
+    // Raises `picture`'s opacity by `amount` for each of the first `count` checkpoints under the
+    // probe; true when it has passed 199 (it is then set to 255).
+    bool rubColour(vt::Node* picture, int amount, int count);
+    bool probeMeets(const vt::Node* node) const;
+    bool touchHits(const vt::Node* node) const { return node->boundingBox().containsPoint(touchPoint); }
+
+    // --- step completion ---
+    // starBurst to targetCircle's position, then `particle`.
+    void burst();
+    void burstAt(vt::Vec2 at);
+    // Input off now and back on after `seconds`.
+    void inputOffFor(double seconds);
+    void requestTouchEnable(double seconds);
+    void requestTouchDisable(double seconds);
+    void hintAfter(double seconds, vt::Vec2 spot);
+    void hintNow(vt::Vec2 spot);
+    vt::Vec2 below(const vt::Node* node, float drop) const;
+
+    // --- return on release ---
+    // A drag copy flies off the top in 0.1 s and its panel picture is shown again.
+    void flyOffTop(vt::Node* copy, vt::Node* panel);
+    void jumpBack(vt::Node* item, vt::Vec2 home, float height = 30);
+    void moveBack(vt::Node* item, double seconds, vt::Vec2 home);
+
+    // --- scissors ---
+    void Scissor_Animation(vt::Node* scissors, const std::string& closedFile, const std::string& openFile);
+    void startCutSound();
+
+    // --- finale and exit ---
+    void finale(double particleDelay, double exitDelay, const std::string& exitOperation);
+    // Back button no longer opens the menu; completion flag; completion screen pushed over.
+    void pushCompletionScreen();
+    virtual void exitActivity() { pushCompletionScreen(); }
+
+    // Members every activity has.
+    int phase = 0;
+    vt::Vec2 touchPoint;
+    bool menuOpen = false;
+    int checkpointCount = 0;
+    bool onPath = false;
+
+    vt::Sprite* background = nullptr;
+    vt::Sprite* dimmer = nullptr;
+    vt::Sprite* backButton = nullptr;
+    vt::Sprite* homeButton = nullptr;
+    vt::Sprite* soundButton = nullptr;
+    vt::Sprite* playButton = nullptr;
+    vt::Sprite* toolHint = nullptr;
+    vt::Sprite* targetCircle = nullptr;
+    vt::Sprite* tipProbe = nullptr;
+    vt::ParticleSystem* starBurst = nullptr;
+    vt::ParticleSystem* finaleBurst = nullptr;
+    vt::RenderTexture* drawSurface = nullptr;
+    std::vector<vt::Sprite*> checkpoints;
+    vt::Sprite* handoverPicture = nullptr;
+    vt::Label* nameLabel = nullptr;
+    StartScreen* introOverlay = nullptr;
+
+  private:
+    void keepPicture(vt::Sprite* picture);
+    void writeGlobals();
+    void addPauseMenu();
+    void applyWideLayout();
+    void addIntroOverlay();
+    void startInputTimeline();
+
+    bool onTouchBegan(const vt::Touch& touch);
+    void onTouchMoved(const vt::Touch& touch);
+    void onTouchEnded(const vt::Touch& touch);
+    void pauseMenuTouch();
+    void toggleMenu();
+    void slideMenu(bool open);
+    void toggleMusic();
+    void pressBounce(vt::Node* button, std::function<void()> then);
+    void goHome();
+    void goToLevelMap();
+    DragStep* rowOfPhase(const std::function<bool(DragStep&)>& matches);
+
+    ActivitySettings settings_;
+    std::vector<DragStep> steps_;
+    std::vector<vt::Node*> widened_;
+    std::shared_ptr<vt::Sprite> strokeDot_;
+};

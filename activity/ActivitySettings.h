@@ -1,0 +1,38 @@
+#pragma once
+// The values in which the activities' shared skeleton differs from one project to the next.
+
+#include "engine/core/Geometry.h"
+#include "engine/scene/Sprite.h"
+
+#include <array>
+#include <memory>
+
+struct ActivitySettings {
+    // Project number (1-10): the intro card's title and, unless `recordsEntryAtExit`, `WhichLevelOpen`.
+    int project = 0;
+    // The level-map page that holds the project (`isSelectedLevel`).
+    int mapPage = 1;
+    // The photo frame records itself as the last project entered only when it is finished.
+    bool recordsEntryAtExit = false;
+    bool* completionFlag = nullptr;
+    // The class's hand-over picture global (`_sprt_Exp1` ...).
+    std::shared_ptr<vt::Sprite>* pictureGlobal = nullptr;
+
+    // z of the dimmer and the pause-menu buttons, and of the finale burst.
+    int menuZ = 100000;
+    int finaleZ = 1783793664;
+
+    // The wide layout: the layer moved right by `wideShift` design units and squeezed to 0.78.
+    bool wideLayout = true;
+    float wideShift = 113;
+    bool widenDrawSurface = true;
+    // Pause-menu button column and the heights it opens to.
+    float menuX = -82;
+    std::array<float, 3> menuOpenY{660, 560, 460};
+
+    // Some activities switch their back key together with the global input switch.
+    bool inputSwitchesKeys = false;
+    // Whether the pause menu's re-enable after its slide goes through Touch_Enable (keys included)
+    // or switches the dispatch only.
+    bool menuGateUsesTouchEnable = true;
+};

@@ -1,0 +1,12 @@
+#include "crafts/CraftRegistry.h"
+
+#include "app/ActivityRegistry.h"
+#include "crafts/Exp_1.h"
+
+namespace crafts {
+
+void registerAll() {
+    game::registerActivity(1, [](vt::Sprite* picture) { return Exp_1::createScene(picture); });
+}
+
+} // namespace crafts

@@ -1,0 +1,8 @@
+#pragma once
+// Hands the screens the activity of every project that has its craft.
+
+namespace crafts {
+
+void registerAll();
+
+} // namespace crafts

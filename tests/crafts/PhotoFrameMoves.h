@@ -1,0 +1,110 @@
+#pragma once
+// The gestures that make the photo frame, step by step, in the activity's design frame.
+
+#include "tests/activity/ActivityTestSupport.h"
+
+#include "crafts/Exp_1.h"
+
+#include <vector>
+
+namespace activitytest {
+
+// Around the cap on the photograph, and around the cardboard.
+inline const std::vector<vt::Vec2> kCapCircle{{505, 440}, {595, 441}, {625, 380}, {600, 321},
+                                              {541, 301}, {487, 336}, {472, 391}};
+inline const std::vector<vt::Vec2> kCardboardCircle{{606, 423}, {670, 431}, {720, 390}, {718, 330},
+                                                    {670, 296}, {597, 308}, {571, 375}};
+// Where the finger goes so that the tool's probe lies on a point of the line.
+inline constexpr vt::Vec2 kPencilGrip{73, 77};
+inline constexpr vt::Vec2 kScissorsGrip{100, -10};
+
+struct Drop {
+    vt::Vec2 from, to;
+    double settle; // until input is back
+};
+
+class PhotoFrameTest : public ActivityTest {
+  protected:
+    Exp_1* start() { return frame_ = run<Exp_1>(Exp_1::createScene(nullptr)); }
+    Exp_1* startPastIntro() {
+        Exp_1* frame = start();
+        closeIntroCard();
+        return frame;
+    }
+
+    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
+    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
+        const int startPhase = frame_->currentPhase();
+        for (int i = 1; i <= steps && frame_->currentPhase() == startPhase; ++i) {
+            testkit::frames(1);
+            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        }
+    }
+
+    // Picks at `pick` and carries the probe through `points` in order, stopping when the line is done.
+    void traceThrough(vt::Vec2 pick, const std::vector<vt::Vec2>& points, vt::Vec2 grip, bool lift = true) {
+        down(pick);
+        vt::Vec2 at = pick;
+        const int startPhase = frame_->currentPhase();
+        for (size_t i = 0; i < points.size() && frame_->currentPhase() == startPhase; ++i) {
+            slideUntilStep(at, points[i] + grip);
+            at = points[i] + grip;
+        }
+        if (lift) up(at);
+    }
+    // Once around the line and on to its second point, so that the point that armed it is passed again.
+    void traceLine(vt::Vec2 pick, const std::vector<vt::Vec2>& line, vt::Vec2 grip, bool lift = true) {
+        std::vector<vt::Vec2> round = line;
+        round.push_back(line[0]);
+        round.push_back(line[1]);
+        traceThrough(pick, round, grip, lift);
+    }
+    vt::Vec2 placeOf(const std::string& node) const { return testkit::findNode(node)->position(); }
+
+    // Carries an item from `from` to `to`, stopping at the drop, and lifts.
+    void carry(vt::Vec2 from, vt::Vec2 to) {
+        down(from);
+        slideUntilStep(from, to, 20);
+        up(to);
+    }
+
+    // Makes the step of `phase` and waits until its input pause is over.
+    void makeStep(int phase) {
+        if (phase == 4 || phase == 5 || phase == 7) {
+            const bool pencil = phase == 4;
+            traceLine(placeOf(pencil ? "pencil" : "scissors"), phase == 7 ? kCardboardCircle : kCapCircle,
+                      pencil ? kPencilGrip : kScissorsGrip);
+            testkit::advance(pencil ? 2.1 : 3.1);
+            return;
+        }
+        const Drop d = drops().at(static_cast<size_t>(phase));
+        carry(d.from, d.to);
+        testkit::advance(d.settle);
+    }
+    void makeStepsBefore(int phase) {
+        for (int p = 0; p < phase; ++p)
+            makeStep(p);
+    }
+
+    Exp_1* frame_ = nullptr;
+
+    static const std::vector<Drop>& drops() {
+        static const std::vector<Drop> table{
+            {{90, 653}, {413, 270}, 1.1},  // 0 the jar onto the table
+            {{413, 400}, {904, 196}, 2.1}, // 1 the cap aside
+            {{908, 654}, {554, 355}, 1.1}, // 2 the photograph down
+            {{904, 196}, {548, 377}, 1.1}, // 3 the cap onto the photograph
+            {},                            // 4 pencil
+            {},                            // 5 scissors
+            {{331, 649}, {649, 361}, 1.1}, // 6 the cardboard down
+            {},                            // 7 scissors
+            {{458, 674}, {739, 461}, 4.1}, // 8 glue on the cardboard (nozzle 90 left, 100 below)
+            {{346, 375}, {649, 361}, 2.1}, // 9 the photograph onto the cardboard
+            {{458, 674}, {438, 337}, 4.1}, // 10 glue in the cap
+            {{649, 361}, {348, 237}, 0.0}, // 11 photograph and cardboard into the cap
+        };
+        return table;
+    }
+};
+
+} // namespace activitytest
