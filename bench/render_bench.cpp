@@ -2,8 +2,10 @@
 
 #include "engine/render/Renderer.h"
 
+#include "bench/BenchReport.h"
+
 #include <algorithm>
-#include <chrono>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -64,22 +66,6 @@ Affine spriteAt(float x, float y, float degrees, float scale, float w, float h) 
     return Affine::translation(x, y) * Affine{c, s, -s, c, 0, 0} * Affine::translation(-w / 2, -h / 2);
 }
 
-void report(const char* name, const std::function<void()>& frame) {
-    for (int i = 0; i < 5; ++i)
-        frame(); // warm caches
-    using Clock = std::chrono::steady_clock;
-    int frames = 0;
-    const auto start = Clock::now();
-    auto now = start;
-    while (frames < 20 || now - start < std::chrono::milliseconds(500)) {
-        frame();
-        ++frames;
-        now = Clock::now();
-    }
-    const double ms = std::chrono::duration<double, std::milli>(now - start).count() / frames;
-    std::printf("%-44s %8.3f ms/frame  (%d frames)\n", name, ms, frames);
-}
-
 } // namespace
 
 int main() {
@@ -89,12 +75,12 @@ int main() {
     const Image translucent = gradient(100, 100, false);
     const Image particle = dot(32);
 
-    report("full-screen opaque blit 1024x768", [&] {
+    bench::report("", "full-screen opaque blit 1024x768", [&] {
         BlitParams p;
         vt::blit(target, background, p);
     });
 
-    report("full-screen opaque, bilinear 1.35x wide", [&] {
+    bench::report("", "full-screen opaque, bilinear 1.35x wide", [&] {
         BlitParams p;
         p.sourceToTarget = Affine::translation(-180, 0) * Affine::scaling(1.35f, 1);
         vt::blit(target, background, p);
@@ -109,10 +95,10 @@ int main() {
             vt::blit(target, picture, p);
         }
     };
-    report("100 sprites 100x100 rotated and scaled", [&] { sprites(sprite); });
-    report("  the same, every pixel half-transparent", [&] { sprites(translucent); });
+    bench::report("", "100 sprites 100x100 rotated and scaled", [&] { sprites(sprite); });
+    bench::report("", "  the same, every pixel half-transparent", [&] { sprites(translucent); });
 
-    report("300 additive particles 32x32, tinted", [&] {
+    bench::report("", "300 additive particles 32x32, tinted", [&] {
         for (int i = 0; i < 300; ++i) {
             BlitParams p;
             p.sourceToTarget =
@@ -124,7 +110,7 @@ int main() {
         }
     });
 
-    report("fillRect full screen, half-transparent black", [&] {
+    bench::report("", "fillRect full screen, half-transparent black", [&] {
         vt::fillRect(target, {0, 0, kWidth, kHeight}, {0, 0, 0, 128}, vt::BlendFunc::normal());
     });
     return 0;

@@ -29,7 +29,11 @@ void DirectorScriptHost::dump() {
 }
 
 void DirectorScriptHost::shot(const std::string& name) {
-    const std::string path = (shotsDir_.empty() ? std::string(".") : shotsDir_) + "/" + name + ".png";
+    if (shotsDir_.empty()) {
+        log::warnOnce("no-shots-folder", "no --shots folder given: screenshots are skipped");
+        return;
+    }
+    const std::string path = shotsDir_ + "/" + name + ".png";
     std::string error;
     if (!saveScreenshot(path, &error)) {
         log::warn("screenshot " + path + " not written: " + error);
