@@ -10,7 +10,7 @@
 namespace vt {
 
 class Image {
-public:
+  public:
     Image() = default;
     // A w x h picture cleared to transparent black.
     Image(int w, int h);
@@ -32,15 +32,15 @@ public:
     Image flippedVertically() const;
 
     static constexpr uint32_t pack(Color4B c) {
-        return static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 |
-               static_cast<uint32_t>(c.a) << 24;
+        return static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 |
+               static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(c.a) << 24;
     }
     static constexpr Color4B unpack(uint32_t p) {
         return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16),
                 static_cast<uint8_t>(p >> 24)};
     }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;

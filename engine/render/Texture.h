@@ -17,7 +17,9 @@ struct Texture {
     Filter filter = Filter::Bilinear;
     bool placeholder = false; // true when the file was missing or broken
 
-    Size contentSize() const { return {static_cast<float>(image.width()), static_cast<float>(image.height())}; }
+    Size contentSize() const {
+        return {static_cast<float>(image.width()), static_cast<float>(image.height())};
+    }
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
