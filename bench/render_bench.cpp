@@ -86,6 +86,20 @@ int main() {
         vt::blit(target, background, p);
     });
 
+    bench::report("", "  the same at opacity 180 (a dimmed backdrop)", [&] {
+        BlitParams p;
+        p.sourceToTarget = Affine::translation(-180, 0) * Affine::scaling(1.35f, 1);
+        p.modulate.a = 180 / 255.0f;
+        vt::blit(target, background, p);
+    });
+
+    bench::report("", "cross-fade: full-screen blit at half opacity", [&] {
+        BlitParams p;
+        p.modulate.a = 0.5f;
+        p.filter = vt::Filter::Nearest;
+        vt::blit(target, background, p);
+    });
+
     const auto sprites = [&](const Image& picture) {
         for (int i = 0; i < 100; ++i) {
             BlitParams p;

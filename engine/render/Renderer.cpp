@@ -1,129 +1,21 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/PixelSpans.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <vector>
 
 namespace vt {
 namespace {
 
-constexpr uint32_t kPairMask = 0x00FF00FFu;
+using namespace pixel;
+
 constexpr double kFixedOne = 4294967296.0; // sampling positions are 32.32 fixed point
 constexpr int64_t kFixedHalf = int64_t{1} << 31;
-
-// --- packed pixel arithmetic: two 8-bit channels per 32-bit word, one in each 16-bit half ---
-
-// Rounded x * f / 255 on both lanes, f in 0..255 (exact for all inputs).
-inline uint32_t scalePairs(uint32_t pairs, uint32_t f) {
-    const uint32_t t = pairs * f + 0x00800080u;
-    return ((t + ((t >> 8) & kPairMask)) >> 8) & kPairMask;
-}
-
-#if defined(__SSE2__)
-inline __m128i widen(uint32_t p) {
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
-}
-inline uint32_t narrow(__m128i lanes) {
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
-}
-
-inline uint32_t scalePixel(uint32_t p, uint32_t f) {
-    const __m128i t =
-        _mm_add_epi16(_mm_mullo_epi16(widen(p), _mm_set1_epi16(static_cast<short>(f))), _mm_set1_epi16(128));
-    return narrow(_mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
-}
-
-inline uint32_t addSaturated(uint32_t p, uint32_t q) {
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(
-        _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_cvtsi32_si128(static_cast<int>(q)))));
-}
-#else
-inline uint32_t scalePixel(uint32_t p, uint32_t f) {
-    return scalePairs(p & kPairMask, f) | scalePairs((p >> 8) & kPairMask, f) << 8;
-}
-
-inline uint32_t addPairsSaturated(uint32_t x, uint32_t y) {
-    const uint32_t sum = x + y;
-    const uint32_t overflow = (sum >> 8) & 0x00010001u;
-    return (sum | overflow * 0xFFu) & kPairMask;
-}
-
-inline uint32_t addSaturated(uint32_t p, uint32_t q) {
-    return addPairsSaturated(p & kPairMask, q & kPairMask) |
-           addPairsSaturated((p >> 8) & kPairMask, (q >> 8) & kPairMask) << 8;
-}
-#endif
-
-// p0 + (p1 - p0) * w / 256, w in 0..255.
-inline uint32_t lerpPixel(uint32_t p0, uint32_t p1, uint32_t w) {
-    const uint32_t iw = 256 - w;
-    const uint32_t rb = (((p0 & kPairMask) * iw + (p1 & kPairMask) * w) >> 8) & kPairMask;
-    const uint32_t ag = ((((p0 >> 8) & kPairMask) * iw + ((p1 >> 8) & kPairMask) * w) >> 8) & kPairMask;
-    return rb | ag << 8;
-}
-
-inline uint32_t alphaOf(uint32_t p) {
-    return p >> 24;
-}
-
-inline uint32_t div255(uint32_t x) {
-    const uint32_t t = x + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// --- blend functions ---
-
-struct NormalBlend {
-    uint32_t operator()(uint32_t s, uint32_t d) const {
-        const uint32_t sa = alphaOf(s);
-        if (sa == 255) return s;
-        if (s == 0) return d;
-        return addSaturated(s, scalePixel(d, 255 - sa));
-    }
-};
-
-struct CopyBlend {
-    uint32_t operator()(uint32_t s, uint32_t) const { return s; }
-};
-
-struct MaskByDestinationBlend {
-    uint32_t operator()(uint32_t s, uint32_t d) const { return scalePixel(s, alphaOf(d)); }
-};
-
-struct AdditiveBlend {
-    uint32_t operator()(uint32_t s, uint32_t d) const { return s == 0 ? d : addSaturated(s, d); }
-};
-
-struct GenericBlend {
-    BlendFactor srcFactor;
-    BlendFactor dstFactor;
-
-    static uint32_t weight(BlendFactor f, uint32_t s, uint32_t d) {
-        switch (f) {
-        case BlendFactor::Zero:
-            return 0;
-        case BlendFactor::One:
-            return 255;
-        case BlendFactor::SrcAlpha:
-            return alphaOf(s);
-        case BlendFactor::OneMinusSrcAlpha:
-            return 255 - alphaOf(s);
-        case BlendFactor::DstAlpha:
-            return alphaOf(d);
-        case BlendFactor::OneMinusDstAlpha:
-            return 255 - alphaOf(d);
-        }
-        return 0;
-    }
-    uint32_t operator()(uint32_t s, uint32_t d) const {
-        return addSaturated(scalePixel(s, weight(srcFactor, s, d)), scalePixel(d, weight(dstFactor, s, d)));
-    }
-};
+// Samples are taken into a buffer this many pixels at a time, then blended as a span.
+constexpr int kChunk = 256;
 
 template <class Fn> void withBlender(BlendFunc blend, Fn&& fn) {
     if (blend == BlendFunc::normal())
@@ -137,25 +29,6 @@ template <class Fn> void withBlender(BlendFunc blend, Fn&& fn) {
     else
         fn(GenericBlend{blend.src, blend.dst});
 }
-
-// --- colour modulation (tint and opacity) of premultiplied source pixels ---
-
-struct NoModulation {
-    uint32_t operator()(uint32_t p) const { return p; }
-};
-
-struct OpacityModulation {
-    uint32_t opacity; // 0..255
-    uint32_t operator()(uint32_t p) const { return scalePixel(p, opacity); }
-};
-
-struct TintModulation {
-    uint32_t r, g, b, a; // 0..255, tint already multiplied by opacity
-    uint32_t operator()(uint32_t p) const {
-        return div255((p & 0xFF) * r) | div255(((p >> 8) & 0xFF) * g) << 8 |
-               div255(((p >> 16) & 0xFF) * b) << 16 | div255((p >> 24) * a) << 24;
-    }
-};
 
 uint32_t unitToByte(float v) {
     if (!(v > 0)) return 0;
@@ -174,135 +47,6 @@ template <class Fn> void withModulator(const Color4F& c, Fn&& fn) {
     else
         fn(TintModulation{r, g, b, a});
 }
-
-// --- source sampling ---
-
-// Integer source rectangle [x0, x1) x [y0, y1) inside the picture; samples are clamped to it.
-struct SourceWindow {
-    const uint32_t* pixels;
-    int stride;
-    int x0, y0, x1, y1;
-
-    uint32_t at(int x, int y) const {
-        return pixels[static_cast<size_t>(std::clamp(y, y0, y1 - 1)) * static_cast<size_t>(stride) +
-                      static_cast<size_t>(std::clamp(x, x0, x1 - 1))];
-    }
-};
-
-struct NearestSampler {
-    uint32_t operator()(const SourceWindow& w, int64_t u, int64_t v) const {
-        return w.at(static_cast<int>(u >> 32), static_cast<int>(v >> 32));
-    }
-};
-
-// Columns x and x + 1 are first blended vertically, then the two columns horizontally; the SSE2 and the
-// plain version compute the same bits.
-struct BilinearSampler {
-    uint32_t operator()(const SourceWindow& w, int64_t u, int64_t v) const {
-        const int64_t su = u - kFixedHalf, sv = v - kFixedHalf;
-        const int x = static_cast<int>(su >> 32), y = static_cast<int>(sv >> 32);
-        const auto fx = static_cast<uint32_t>(su >> 24) & 0xFFu;
-        const auto fy = static_cast<uint32_t>(sv >> 24) & 0xFFu;
-        const size_t stride = static_cast<size_t>(w.stride);
-#if defined(__SSE2__)
-        if (x >= w.x0 && x + 1 < w.x1 && y >= w.y0 && y + 1 < w.y1) {
-            const uint32_t* pair = w.pixels + static_cast<size_t>(y) * stride + x;
-            return blend4(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)),
-                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair + stride)), fx, fy);
-        }
-#endif
-        const uint32_t* top = w.pixels + static_cast<size_t>(std::clamp(y, w.y0, w.y1 - 1)) * stride;
-        const uint32_t* bottom = w.pixels + static_cast<size_t>(std::clamp(y + 1, w.y0, w.y1 - 1)) * stride;
-        const auto left = static_cast<size_t>(std::clamp(x, w.x0, w.x1 - 1));
-        const auto right = static_cast<size_t>(std::clamp(x + 1, w.x0, w.x1 - 1));
-        return blend4(top[left], top[right], bottom[left], bottom[right], fx, fy);
-    }
-
-#if defined(__SSE2__)
-    static __m128i pairOf(uint32_t left, uint32_t right) {
-        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)),
-                                  _mm_cvtsi32_si128(static_cast<int>(right)));
-    }
-    static uint32_t blend4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
-        return blend4(pairOf(p00, p10), pairOf(p01, p11), fx, fy);
-    }
-    // `upperPair` and `lowerPair` hold two neighbouring pixels each in their low 64 bits.
-    static uint32_t blend4(__m128i upperPair, __m128i lowerPair, uint32_t fx, uint32_t fy) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i upper = _mm_unpacklo_epi8(upperPair, zero);
-        const __m128i lower = _mm_unpacklo_epi8(lowerPair, zero);
-        const __m128i columns =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                         _mm_mullo_epi16(lower, _mm_set1_epi16(static_cast<short>(fy)))),
-                           8);
-        const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
-                                                   _mm_set1_epi16(static_cast<short>(fx)));
-        const __m128i weighted = _mm_mullo_epi16(columns, weights);
-        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-    }
-    static uint32_t blend2(uint32_t p0, uint32_t p1, uint32_t fx) {
-        const __m128i pair = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p0)),
-                                                                  _mm_cvtsi32_si128(static_cast<int>(p1))),
-                                               _mm_setzero_si128());
-        const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
-                                                   _mm_set1_epi16(static_cast<short>(fx)));
-        const __m128i weighted = _mm_mullo_epi16(pair, weights);
-        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-    }
-#else
-    static uint32_t blend2(uint32_t p0, uint32_t p1, uint32_t fx) {
-        return lerpPixel(p0, p1, fx);
-    }
-    static uint32_t blend4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
-        return lerpPixel(lerpPixel(p00, p01, fy), lerpPixel(p10, p11, fy), fx);
-    }
-#endif
-};
-
-// Bilinear fetch along one row pair: the rows and the vertical weight are fixed for a whole target row.
-struct RowPairSampler {
-    const uint32_t* top;
-    const uint32_t* bottom;
-    uint32_t fy;
-    int x0, xLast;
-
-    RowPairSampler(const SourceWindow& w, int64_t v) {
-        const int64_t sv = v - kFixedHalf;
-        const int y = static_cast<int>(sv >> 32);
-        fy = static_cast<uint32_t>(sv >> 24) & 0xFFu;
-        const size_t stride = static_cast<size_t>(w.stride);
-        top = w.pixels + static_cast<size_t>(std::clamp(y, w.y0, w.y1 - 1)) * stride;
-        bottom = w.pixels + static_cast<size_t>(std::clamp(y + 1, w.y0, w.y1 - 1)) * stride;
-        x0 = w.x0;
-        xLast = w.x1 - 1;
-    }
-
-    uint32_t operator()(int64_t u) const {
-        const int64_t su = u - kFixedHalf;
-        const int x = static_cast<int>(su >> 32);
-        const auto fx = static_cast<uint32_t>(su >> 24) & 0xFFu;
-        const auto left = static_cast<size_t>(std::clamp(x, x0, xLast));
-        const auto right = static_cast<size_t>(std::clamp(x + 1, x0, xLast));
-        if (fy == 0) return BilinearSampler::blend2(top[left], top[right], fx);
-        return BilinearSampler::blend4(top[left], top[right], bottom[left], bottom[right], fx, fy);
-    }
-};
-
-struct RowNearestSampler {
-    const uint32_t* row;
-    int x0, xLast;
-
-    RowNearestSampler(const SourceWindow& w, int64_t v)
-        : row(w.pixels + static_cast<size_t>(std::clamp(static_cast<int>(v >> 32), w.y0, w.y1 - 1)) *
-                             static_cast<size_t>(w.stride)),
-          x0(w.x0), xLast(w.x1 - 1) {}
-
-    uint32_t operator()(int64_t u) const {
-        return row[static_cast<size_t>(std::clamp(static_cast<int>(u >> 32), x0, xLast))];
-    }
-};
 
 // --- geometry ---
 
@@ -377,8 +121,13 @@ bool sourceWindowFor(const Image& source, const Rect& requested, SourceWindow& o
     return out.x0 < out.x1 && out.y0 < out.y1;
 }
 
+// std::llround(v * 2^32), without the library call for the values a blit meets.
 int64_t toFixed(double v) {
-    return std::llround(v * kFixedOne);
+    const double x = v * kFixedOne;
+    if (!(std::abs(x) < 0x1p62)) return std::llround(x);
+    const auto whole = static_cast<int64_t>(x); // towards zero; x - whole is exact
+    const double rest = x - static_cast<double>(whole);
+    return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
 bool nearInteger(double v) {
@@ -393,16 +142,6 @@ bool isIntegerTranslation(const InverseMap& m) {
 
 // --- span drawing ---
 
-template <class Modulator, class Blender>
-void blendRow(uint32_t* dst, const uint32_t* src, int count, Modulator modulate, Blender blend) {
-    if constexpr (std::is_same_v<Modulator, NoModulation> && std::is_same_v<Blender, CopyBlend>) {
-        std::copy_n(src, count, dst);
-    } else {
-        for (int i = 0; i < count; ++i)
-            dst[i] = blend(modulate(src[i]), dst[i]);
-    }
-}
-
 // Unscaled, unrotated blit by whole pixels: rows of source straight onto rows of target.
 template <class Modulator, class Blender>
 void drawTranslated(Image& target, const SourceWindow& w, const InverseMap& inv, Modulator modulate,
@@ -414,15 +153,15 @@ void drawTranslated(Image& target, const SourceWindow& w, const InverseMap& inv,
     for (int y = y0; y < y1; ++y) {
         const uint32_t* src =
             w.pixels + static_cast<size_t>(y + dy) * static_cast<size_t>(w.stride) + (x0 + dx);
-        blendRow(target.row(y) + x0, src, x1 - x0, modulate, blend);
+        blendSpan(target.row(y) + x0, src, x1 - x0, modulate, blend);
     }
 }
 
-template <class Sampler, class Modulator, class Blender>
+template <class Modulator, class Blender>
 void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                     Modulator modulate, Blender blend) {
-    const Sampler sample;
+                     bool nearest, Modulator modulate, Blender blend) {
     const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
+    uint32_t samples[kChunk];
     for (int y = box.y0; y < box.y1; ++y) {
         const double centreY = y + 0.5;
         const double u0 = inv.a * 0.5 + inv.c * centreY + inv.tx;
@@ -433,28 +172,187 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
         if (lo >= hi) continue;
         int64_t u = toFixed(u0 + inv.a * lo), v = toFixed(v0 + inv.b * lo);
         uint32_t* dst = target.row(y);
-        for (int x = lo; x < hi; ++x, u += du, v += dv)
-            dst[x] = blend(modulate(sample(w, u, v)), dst[x]);
+        for (int x = lo; x < hi; x += kChunk) {
+            const int n = std::min(kChunk, hi - x);
+            if (nearest)
+                sampleNearest(w, u, v, du, dv, n, samples);
+            else
+                sampleBilinear(w, u, v, du, dv, n, samples);
+            blendSpan(dst + x, samples, n, modulate, blend);
+            u += du * n;
+            v += dv * n;
+        }
     }
 }
 
-// Scaled or mirrored but not rotated: each target row reads fixed source rows.
-template <class RowSampler, class Modulator, class Blender>
-void drawAxisAligned(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                     Modulator modulate, Blender blend) {
-    const int64_t du = toFixed(inv.a);
-    int lo = box.x0, hi = box.x1;
-    const double u0 = inv.a * 0.5 + inv.tx;
-    narrowSpan(u0, inv.a, w.x0, w.x1, lo, hi);
-    if (lo >= hi) return;
+// Target columns [lo, hi) of a scaled or mirrored but unrotated blit; each target row reads fixed source
+// rows.
+struct AxisSpan {
+    int lo = 0, hi = 0;
+    int64_t u = 0, du = 0; // source position at lo, and its step per target pixel
+
+    AxisSpan(const SourceWindow& w, const InverseMap& inv, const PixelBox& box) : lo(box.x0), hi(box.x1) {
+        const double u0 = inv.a * 0.5 + inv.tx;
+        narrowSpan(u0, inv.a, w.x0, w.x1, lo, hi);
+        du = toFixed(inv.a);
+        if (lo < hi) u = toFixed(u0 + inv.a * lo);
+    }
+    int count() const { return hi - lo; }
+};
+
+// Source row positions of target row y, or false when its centre misses the window.
+bool sourceRowOf(const SourceWindow& w, const InverseMap& inv, int y, int64_t& v) {
+    const double centre = inv.d * (y + 0.5) + inv.ty;
+    if (centre < w.y0 || centre >= w.y1) return false;
+    v = toFixed(centre);
+    return true;
+}
+
+const uint32_t* sourceRow(const SourceWindow& w, int y) {
+    return w.pixels + static_cast<size_t>(std::clamp(y, w.y0, w.y1 - 1)) * static_cast<size_t>(w.stride);
+}
+
+template <class Modulator, class Blender>
+void drawScaledNearest(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
+                       Modulator modulate, Blender blend) {
+    const AxisSpan span(w, inv, box);
+    const int count = span.count();
+    if (count <= 0) return;
+    static thread_local std::vector<int32_t> columns;
+    columns.resize(static_cast<size_t>(count));
+    bool contiguous = true;
+    int low = w.x1, high = w.x0;
+    int64_t u = span.u;
+    for (int i = 0; i < count; ++i, u += span.du) {
+        columns[i] = std::clamp(static_cast<int>(u >> 32), w.x0, w.x1 - 1);
+        contiguous = contiguous && columns[i] == columns[0] + i;
+        low = std::min(low, columns[i]);
+        high = std::max(high, columns[i]);
+    }
+    uint32_t samples[kChunk];
     for (int y = box.y0; y < box.y1; ++y) {
-        const double v = inv.d * (y + 0.5) + inv.ty;
-        if (v < w.y0 || v >= w.y1) continue;
-        const RowSampler sample(w, toFixed(v));
-        int64_t u = toFixed(u0 + inv.a * lo);
-        uint32_t* dst = target.row(y);
-        for (int x = lo; x < hi; ++x, u += du)
-            dst[x] = blend(modulate(sample(u)), dst[x]);
+        int64_t v = 0;
+        if (!sourceRowOf(w, inv, y, v)) continue;
+        const uint32_t* row = sourceRow(w, static_cast<int>(v >> 32));
+        uint32_t* dst = target.row(y) + span.lo;
+        if (allEqual(row + low, high - low + 1)) {
+            blendSolid(dst, row[low], count, modulate, blend);
+            continue;
+        }
+        if (contiguous) {
+            blendSpan(dst, row + columns[0], count, modulate, blend);
+            continue;
+        }
+        for (int x = 0; x < count; x += kChunk) {
+            const int n = std::min(kChunk, count - x);
+            for (int i = 0; i < n; ++i)
+                samples[i] = row[columns[x + i]];
+            blendSpan(dst + x, samples, n, modulate, blend);
+        }
+    }
+}
+
+// Horizontal steps of a scaled bilinear blit, the same for every target row. Target pixel i reads
+// source columns x0 + column[i] and the one right of it with weight fx[i]; both lie in the window for
+// the pixels [inner, innerEnd). The few pixels outside that run read a column clamped to the edge.
+struct ColumnSteps {
+    std::vector<int32_t> column;
+    std::vector<int32_t> innerOffset; // column[i] - firstColumn, for the inner run
+    std::vector<uint8_t> fx;
+    int inner = 0, innerEnd = 0;
+    int firstColumn = 0, lastColumn = -1; // source columns read by the inner run, relative to x0
+    int lowest = 0, highest = 0;          // all source columns read, relative to x0
+
+    void assign(const SourceWindow& w, const AxisSpan& span) {
+        const int count = span.count(), width = w.x1 - w.x0;
+        column.resize(static_cast<size_t>(count));
+        fx.resize(static_cast<size_t>(count));
+        innerOffset.resize(static_cast<size_t>(count));
+        int64_t u = span.u;
+        for (int i = 0; i < count; ++i, u += span.du) {
+            const int64_t su = u - kFixedHalf;
+            column[i] = std::clamp(static_cast<int>(su >> 32), w.x0 - 1, w.x1 - 1) - w.x0;
+            fx[i] = static_cast<uint8_t>(su >> 24);
+        }
+        const auto isInner = [&](int i) { return column[i] >= 0 && column[i] + 1 < width; };
+        inner = 0;
+        while (inner < count && !isInner(inner))
+            ++inner;
+        innerEnd = inner;
+        while (innerEnd < count && isInner(innerEnd))
+            ++innerEnd;
+        firstColumn = width;
+        lastColumn = -1;
+        lowest = width;
+        highest = 0;
+        for (int i = 0; i < count; ++i) {
+            if (i >= inner && i < innerEnd) {
+                firstColumn = std::min(firstColumn, column[i]);
+                lastColumn = std::max(lastColumn, column[i] + 1);
+            } else if (isInner(i)) {
+                inner = innerEnd = 0; // not one run: every pixel takes the clamped path
+            }
+            lowest = std::min(lowest, std::max(column[i], 0));
+            highest = std::max(highest, std::min(column[i] + 1, width - 1));
+        }
+        for (int i = inner; i < innerEnd; ++i)
+            innerOffset[i] = column[i] - firstColumn;
+    }
+};
+
+// Bilinear scaling in two passes per target row: the two source rows are blended into one row of
+// columns, then neighbouring columns are blended per target pixel.
+template <class Modulator, class Blender>
+void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
+                        Modulator modulate, Blender blend) {
+    const AxisSpan span(w, inv, box);
+    const int count = span.count();
+    if (count <= 0) return;
+    static thread_local ColumnSteps steps;
+    static thread_local std::vector<uint32_t> columns, samples;
+    steps.assign(w, span);
+    const int innerColumns = steps.lastColumn - steps.firstColumn + 1;
+    columns.resize(static_cast<size_t>(std::max(innerColumns, 0)));
+    samples.resize(static_cast<size_t>(count));
+    const int readCount = steps.highest - steps.lowest + 1;
+    for (int y = box.y0; y < box.y1; ++y) {
+        int64_t v = 0;
+        if (!sourceRowOf(w, inv, y, v)) continue;
+        const int64_t sv = v - kFixedHalf;
+        const int sy = static_cast<int>(sv >> 32);
+        const auto fy = static_cast<uint32_t>(sv >> 24) & 0xFFu;
+        const uint32_t* top = sourceRow(w, sy) + w.x0;
+        const uint32_t* bottom = sourceRow(w, sy + 1) + w.x0;
+        uint32_t* dst = target.row(y) + span.lo;
+        if (top[steps.lowest] == bottom[steps.lowest] && allEqual(top + steps.lowest, readCount) &&
+            allEqual(bottom + steps.lowest, readCount)) {
+            // A single colour under every sample, whatever the weights.
+            blendSolid(dst, top[steps.lowest], count, modulate, blend);
+            continue;
+        }
+        if (steps.inner < steps.innerEnd) {
+            const uint32_t* blended = top + steps.firstColumn;
+            if (fy != 0) {
+                blendRows(top + steps.firstColumn, bottom + steps.firstColumn, fy, innerColumns,
+                          columns.data());
+                blended = columns.data();
+            }
+            lerpColumns(blended, steps.innerOffset.data() + steps.inner, steps.fx.data() + steps.inner,
+                        steps.innerEnd - steps.inner, samples.data() + steps.inner);
+        }
+        const int last = w.x1 - w.x0 - 1;
+        const auto columnAt = [&](int c) {
+            const int x = std::clamp(c, 0, last);
+            return lerpPixel(top[x], bottom[x], fy);
+        };
+        const auto edge = [&](int i) {
+            samples[i] = bilinear2(columnAt(steps.column[i]), columnAt(steps.column[i] + 1), steps.fx[i]);
+        };
+        for (int i = 0; i < steps.inner; ++i)
+            edge(i);
+        for (int i = std::max(steps.innerEnd, steps.inner); i < count; ++i)
+            edge(i);
+        blendSpan(dst, samples.data(), count, modulate, blend);
     }
 }
 
@@ -478,13 +376,11 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
             if (translated)
                 drawTranslated(target, window, inv, modulate, blend);
             else if (axisAligned && nearest)
-                drawAxisAligned<RowNearestSampler>(target, window, inv, box, modulate, blend);
+                drawScaledNearest(target, window, inv, box, modulate, blend);
             else if (axisAligned)
-                drawAxisAligned<RowPairSampler>(target, window, inv, box, modulate, blend);
-            else if (nearest)
-                drawTransformed<NearestSampler>(target, window, inv, box, modulate, blend);
+                drawScaledBilinear(target, window, inv, box, modulate, blend);
             else
-                drawTransformed<BilinearSampler>(target, window, inv, box, modulate, blend);
+                drawTransformed(target, window, inv, box, nearest, modulate, blend);
         });
     });
 }
@@ -495,11 +391,8 @@ void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, Bl
     if (box.empty()) return;
     const uint32_t colour = Image::pack(premultiplied);
     withBlender(blend, [&](auto blender) {
-        for (int y = box.y0; y < box.y1; ++y) {
-            uint32_t* dst = target.row(y);
-            for (int x = box.x0; x < box.x1; ++x)
-                dst[x] = blender(colour, dst[x]);
-        }
+        for (int y = box.y0; y < box.y1; ++y)
+            blendSolid(target.row(y) + box.x0, colour, box.x1 - box.x0, NoModulation{}, blender);
     });
 }
 

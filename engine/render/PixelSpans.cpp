@@ -1,0 +1,235 @@
+#include "engine/render/PixelSpans.h"
+
+#include <array>
+#include <cstring>
+
+namespace vt::pixel {
+namespace {
+
+constexpr int64_t kFixedHalf = int64_t{1} << 31;
+
+struct SamplePoint {
+    int x, y;
+    uint32_t fx, fy;
+};
+
+// The pixel whose centre is at or left of / above (u, v), and the weights of its right / lower neighbours.
+inline SamplePoint bilinearPoint(int64_t u, int64_t v) {
+    const int64_t su = u - kFixedHalf, sv = v - kFixedHalf;
+    return {static_cast<int>(su >> 32), static_cast<int>(sv >> 32), static_cast<uint32_t>(su >> 24) & 0xFFu,
+            static_cast<uint32_t>(sv >> 24) & 0xFFu};
+}
+
+#if defined(__SSE2__)
+using simd::load4;
+using simd::store4;
+
+// Row f: 256 - f on the first four 16-bit lanes, f on the last four.
+struct alignas(16) LerpWeights {
+    uint16_t lanes[8];
+};
+constexpr std::array<LerpWeights, 256> makeLerpWeights() {
+    std::array<LerpWeights, 256> table{};
+    for (int f = 0; f < 256; ++f)
+        for (int i = 0; i < 4; ++i) {
+            table[f].lanes[i] = static_cast<uint16_t>(256 - f);
+            table[f].lanes[i + 4] = static_cast<uint16_t>(f);
+        }
+    return table;
+}
+constexpr std::array<LerpWeights, 256> kLerpWeights = makeLerpWeights();
+
+inline __m128i weightsOf(uint32_t f) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(kLerpWeights[f].lanes));
+}
+
+inline __m128i loadPair(const uint32_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// (a * wa + b * wb) >> 8 on 16-bit lanes; wa + wb = 256 keeps every sum below 2^16.
+inline __m128i weighSum(__m128i a, __m128i wa, __m128i b, __m128i wb) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), 8);
+}
+
+// Two pixel pairs [l0 r0] and [l1 r1] in their low halves become 16-bit lanes [l0 l1] and [r0 r1].
+inline void splitPairs(__m128i pair0, __m128i pair1, __m128i& left, __m128i& right) {
+    const __m128i lefts = _mm_shuffle_epi32(_mm_unpacklo_epi64(pair0, pair1), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i zero = _mm_setzero_si128();
+    left = _mm_unpacklo_epi8(lefts, zero);
+    right = _mm_unpackhi_epi8(lefts, zero);
+}
+
+// The four pixels a bilinear sample weighs: (x, y) and (x + 1, y) in `top`, the row below in `bottom`.
+struct Block {
+    __m128i top, bottom;
+};
+
+// Two bilinear samples as 16-bit lanes.
+inline __m128i bilinearPair(const Block& a, const Block& b, const SamplePoint& pa, const SamplePoint& pb) {
+    __m128i topLeft, topRight, bottomLeft, bottomRight;
+    splitPairs(a.top, b.top, topLeft, topRight);
+    splitPairs(a.bottom, b.bottom, bottomLeft, bottomRight);
+    const __m128i wyA = weightsOf(pa.fy), wyB = weightsOf(pb.fy);
+    const __m128i up = _mm_unpacklo_epi64(wyA, wyB), down = _mm_unpackhi_epi64(wyA, wyB);
+    const __m128i left = weighSum(topLeft, up, bottomLeft, down);
+    const __m128i right = weighSum(topRight, up, bottomRight, down);
+    const __m128i wxA = weightsOf(pa.fx), wxB = weightsOf(pb.fx);
+    return weighSum(left, _mm_unpacklo_epi64(wxA, wxB), right, _mm_unpackhi_epi64(wxA, wxB));
+}
+
+// Blocks lying wholly inside the window.
+struct InsideBlocks {
+    const uint32_t* pixels;
+    size_t stride;
+    Block operator()(const SamplePoint& p) const {
+        const uint32_t* at = pixels + static_cast<size_t>(p.y) * stride + static_cast<size_t>(p.x);
+        return {loadPair(at), loadPair(at + stride)};
+    }
+};
+
+// Samples in groups of four; returns how many it took (the rest are fewer than four).
+template <class Blocks>
+int sampleGroups(const Blocks& blocks, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+                 uint32_t* out) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const SamplePoint p0 = bilinearPoint(u, v), p1 = bilinearPoint(u + du, v + dv);
+        const SamplePoint p2 = bilinearPoint(u + 2 * du, v + 2 * dv),
+                          p3 = bilinearPoint(u + 3 * du, v + 3 * dv);
+        u += 4 * du;
+        v += 4 * dv;
+        store4(out + i, _mm_packus_epi16(bilinearPair(blocks(p0), blocks(p1), p0, p1),
+                                         bilinearPair(blocks(p2), blocks(p3), p2, p3)));
+    }
+    return i;
+}
+
+// Two horizontal lerps of neighbouring columns as 16-bit lanes.
+inline __m128i lerpPair(const uint32_t* columns, const int32_t* offsets, const uint8_t* fx) {
+    __m128i left, right;
+    splitPairs(loadPair(columns + offsets[0]), loadPair(columns + offsets[1]), left, right);
+    const __m128i w0 = weightsOf(fx[0]), w1 = weightsOf(fx[1]);
+    return weighSum(left, _mm_unpacklo_epi64(w0, w1), right, _mm_unpackhi_epi64(w0, w1));
+}
+#endif
+
+// True when the whole 2x2 block read for the sample at (u, v) lies inside the window.
+inline bool blockInside(const SourceWindow& w, int64_t u, int64_t v) {
+    const SamplePoint p = bilinearPoint(u, v);
+    return p.x >= w.x0 && p.x + 1 < w.x1 && p.y >= w.y0 && p.y + 1 < w.y1;
+}
+
+// Positions move linearly along a span, so the samples with whole blocks inside form one run
+// [first, last); its ends are found by walking in from both sides (a pixel or two in practice). Steps
+// too large for the positions to stay linear give an empty run.
+void insideRun(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count, int& first,
+               int& last) {
+    const auto within = [](int64_t x, int bits) {
+        return x > -(int64_t{1} << bits) && x < (int64_t{1} << bits);
+    };
+    first = last = count;
+    if (count > (1 << 20) || !within(u, 60) || !within(v, 60) || !within(du, 40) || !within(dv, 40)) return;
+    first = 0;
+    while (first < count && !blockInside(w, u + du * first, v + dv * first))
+        ++first;
+    while (last > first && !blockInside(w, u + du * (last - 1), v + dv * (last - 1)))
+        --last;
+}
+
+void sampleClamped(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+                   uint32_t* out) {
+    for (int i = 0; i < count; ++i, u += du, v += dv) {
+        const SamplePoint p = bilinearPoint(u, v);
+        out[i] = bilinear4(w.at(p.x, p.y), w.at(p.x + 1, p.y), w.at(p.x, p.y + 1), w.at(p.x + 1, p.y + 1),
+                           p.fx, p.fy);
+    }
+}
+
+// Every 2x2 block read here lies inside the window.
+void sampleInside(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+                  uint32_t* out) {
+    const auto stride = static_cast<size_t>(w.stride);
+    int i = 0;
+#if defined(__SSE2__)
+    i = sampleGroups(InsideBlocks{w.pixels, stride}, u, v, du, dv, count, out);
+    u += du * i;
+    v += dv * i;
+#endif
+    for (; i < count; ++i, u += du, v += dv) {
+        const SamplePoint p = bilinearPoint(u, v);
+        const uint32_t* block = w.pixels + static_cast<size_t>(p.y) * stride + static_cast<size_t>(p.x);
+        out[i] = bilinear4(block[0], block[1], block[stride], block[stride + 1], p.fx, p.fy);
+    }
+}
+
+} // namespace
+
+void blendRows(const uint32_t* top, const uint32_t* bottom, uint32_t fy, int count, uint32_t* out) {
+    if (count <= 0) return;
+    if (fy == 0) {
+        std::memcpy(out, top, static_cast<size_t>(count) * sizeof(uint32_t));
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    i = avx2::blendRows(top, bottom, fy, count, out);
+    const __m128i up = _mm_set1_epi16(static_cast<short>(256 - fy)),
+                  down = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i t = load4(top + i), b = load4(bottom + i);
+        const __m128i low = weighSum(_mm_unpacklo_epi8(t, zero), up, _mm_unpacklo_epi8(b, zero), down);
+        const __m128i high = weighSum(_mm_unpackhi_epi8(t, zero), up, _mm_unpackhi_epi8(b, zero), down);
+        store4(out + i, _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = lerpPixel(top[i], bottom[i], fy);
+}
+
+void lerpColumns(const uint32_t* columns, const int32_t* offsets, const uint8_t* fx, int count,
+                 uint32_t* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    i = avx2::lerpColumns(columns, offsets, fx, count, out);
+    for (; i + 4 <= count; i += 4)
+        store4(out + i, _mm_packus_epi16(lerpPair(columns, offsets + i, fx + i),
+                                         lerpPair(columns, offsets + i + 2, fx + i + 2)));
+#endif
+    for (; i < count; ++i)
+        out[i] = bilinear2(columns[offsets[i]], columns[offsets[i] + 1], fx[i]);
+}
+
+void sampleBilinear(const SourceWindow& window, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+                    uint32_t* out) {
+    const SourceWindow w = window;
+    int first = 0, last = 0;
+    insideRun(w, u, v, du, dv, count, first, last);
+    sampleClamped(w, u, v, du, dv, first, out);
+    sampleInside(w, u + du * first, v + dv * first, du, dv, last - first, out + first);
+    sampleClamped(w, u + du * last, v + dv * last, du, dv, count - last, out + last);
+}
+
+bool allEqual(const uint32_t* p, int count) {
+    int i = 1;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi32(static_cast<int>(p[0]));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i same =
+            _mm_and_si128(_mm_cmpeq_epi32(load4(p + i), first), _mm_cmpeq_epi32(load4(p + i + 4), first));
+        if (_mm_movemask_epi8(same) != 0xFFFF) return false;
+    }
+#endif
+    for (; i < count; ++i)
+        if (p[i] != p[0]) return false;
+    return true;
+}
+
+void sampleNearest(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+                   uint32_t* out) {
+    for (int i = 0; i < count; ++i, u += du, v += dv)
+        out[i] = w.at(static_cast<int>(u >> 32), static_cast<int>(v >> 32));
+}
+
+} // namespace vt::pixel
