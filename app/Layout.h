@@ -1,6 +1,7 @@
 #pragma once
 // Design-frame helpers: every position and full-screen scale goes through these.
 
+#include "app/GameState.h"
 #include "engine/core/Geometry.h"
 #include "engine/director/Director.h"
 
@@ -18,5 +19,13 @@ inline vt::Vec2 designPoint(float x, float y) {
     return {x * designScaleX(), y * designScaleY()};
 }
 inline constexpr vt::Vec2 parkingPoint{1e8f, 1e8f};
+
+// Buttons and icons of the menus: Scale_XY across, design scale upright.
+inline float buttonScaleX() {
+    return designScaleX() * Scale_XY;
+}
+inline float buttonScaleY() {
+    return designScaleY();
+}
 
 } // namespace game

@@ -16,18 +16,11 @@ namespace {
 
 constexpr double kFade = 0.5;
 
-float buttonScaleX() {
-    return game::designScaleX() * Scale_XY;
-}
-float buttonScaleY() {
-    return game::designScaleY();
-}
-
 vt::Sprite* addPicture(vt::Node& parent, const char* name, const std::string& file, vt::Vec2 at) {
     vt::Sprite* sprite = parent.addChild(vt::Sprite::create(file));
     sprite->setName(name);
     sprite->setPosition(at);
-    sprite->setScale(buttonScaleX(), buttonScaleY());
+    sprite->setScale(game::buttonScaleX(), game::buttonScaleY());
     return sprite;
 }
 
@@ -104,8 +97,8 @@ void LevelCompletion::buildButtons() {
 }
 
 void LevelCompletion::popIn(vt::MenuItemImage* button, double delaySeconds) {
-    const float bx = buttonScaleX();
-    const float by = buttonScaleY();
+    const float bx = game::buttonScaleX();
+    const float by = game::buttonScaleY();
     button->runAction(vt::sequence(vt::delay(delaySeconds),
                                    vt::call([] { vt::Audio::instance().playEffect("pop up.mp3"); }),
                                    vt::scaleTo(0.2, 0.9f * bx, 1.1f * by),

@@ -23,15 +23,8 @@ constexpr double kPageSeconds = 1.0;
 // Float positions reached by moves land on whole pages; this only guards the comparisons.
 constexpr float kPageSlack = 0.5f;
 
-float iconScaleX() {
-    return game::designScaleX() * Scale_XY;
-}
-float iconScaleY() {
-    return game::designScaleY();
-}
-
 vt::ActionPtr scaleBy(double seconds, float factor) {
-    return vt::scaleTo(seconds, factor * iconScaleX(), factor * iconScaleY());
+    return vt::scaleTo(seconds, factor * game::buttonScaleX(), factor * game::buttonScaleY());
 }
 vt::ActionPtr pulse(double wait, double seconds, float factor) {
     return vt::repeatForever(vt::sequence(vt::delay(wait), scaleBy(seconds, factor), scaleBy(seconds, 1.0f)));
@@ -48,7 +41,7 @@ vt::Sprite* addSprite(vt::Node& parent, const std::string& name, const std::stri
     vt::Sprite* sprite = parent.addChild(vt::Sprite::create(file), z);
     sprite->setName(name);
     sprite->setPosition(at);
-    sprite->setScale(iconScaleX(), iconScaleY());
+    sprite->setScale(game::buttonScaleX(), game::buttonScaleY());
     return sprite;
 }
 
@@ -205,8 +198,8 @@ void LevelScreen::buildIcons() {
 }
 
 void LevelScreen::startIconAnimations() {
-    const float bx = iconScaleX();
-    const float by = iconScaleY();
+    const float bx = game::buttonScaleX();
+    const float by = game::buttonScaleY();
     auto turns = [](std::initializer_list<float> degrees, double seconds) {
         std::vector<vt::ActionPtr> steps;
         for (float d : degrees)

@@ -18,18 +18,11 @@ constexpr float kMusicOffVolume = 0.000000005f;
 constexpr float kEffectsOnVolume = 1.0f;
 constexpr float kEffectsOffVolume = 0.000000005f;
 
-float buttonScaleX() {
-    return game::designScaleX() * Scale_XY;
-}
-float buttonScaleY() {
-    return game::designScaleY();
-}
-
 vt::Sprite* addSprite(vt::Node& parent, const char* name, const std::string& file, vt::Vec2 at, int z = 0) {
     vt::Sprite* sprite = parent.addChild(vt::Sprite::create(file), z);
     sprite->setName(name);
     sprite->setPosition(at);
-    sprite->setScale(buttonScaleX(), buttonScaleY());
+    sprite->setScale(game::buttonScaleX(), game::buttonScaleY());
     return sprite;
 }
 
@@ -86,8 +79,8 @@ bool Main_Screen::init() {
 }
 
 void Main_Screen::buildPlayButton() {
-    const float bx = buttonScaleX();
-    const float by = buttonScaleY();
+    const float bx = game::buttonScaleX();
+    const float by = game::buttonScaleY();
     mainPlayButton = addSprite(*this, "mainPlayButton", "MS_play.png", game::designPoint(293, 254));
     mainPlayButton->setScale(0);
     mainPlayButton->runAction(vt::repeatForever(vt::sequence(vt::delay(1.5), vt::scaleTo(0.2, 1.1f * bx, by),
@@ -181,9 +174,9 @@ void Main_Screen::pressPlay() {
     playBurst->resetSystem();
     vt::Audio::instance().playEffect("tool_particle.mp3");
     // Input stays off until the level map switches it on again.
-    mainPlayButton->runAction(vt::sequence(vt::scaleTo(0.2, 0.9f * buttonScaleX(), 0.9f * buttonScaleY()),
-                                           vt::scaleTo(0.2, buttonScaleX(), buttonScaleY()),
-                                           vt::call([this] { Replace_Level(); })));
+    mainPlayButton->runAction(vt::sequence(
+        vt::scaleTo(0.2, 0.9f * game::buttonScaleX(), 0.9f * game::buttonScaleY()),
+        vt::scaleTo(0.2, game::buttonScaleX(), game::buttonScaleY()), vt::call([this] { Replace_Level(); })));
 }
 
 void Main_Screen::toggleMusic() {

@@ -36,7 +36,7 @@ std::string StartScreen::titleFor(int project) {
 }
 
 bool StartScreen::init() {
-    const float bx = game::designScaleX() * Scale_XY;
+    const float bx = game::buttonScaleX();
     const float by = game::designScaleY();
 
     // A full-screen button without an action: it swallows every touch the card does not use.
