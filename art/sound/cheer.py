@@ -28,10 +28,7 @@ def make(rng, output):
     song.note(3, HIT - 0.1, 3.6, 60, 85)
     song.note(3, HIT, 3.5, 67, 70)
     left, right = (channel[:kit.samples(LENGTH)] for channel in kit.render_song(song))
-    tail = kit.samples(0.6)
-    for channel in (left, right):
-        for index in range(tail):
-            channel[len(channel) - tail + index] *= (1.0 - index / tail) ** 2
+    kit.fade_out_tail((left, right), 0.6)
     kit.finish(output, [left, right], peak_db=-3.0)
 
 

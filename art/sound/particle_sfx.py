@@ -22,10 +22,7 @@ def make(rng, output):
     twinkle = kit.multiply(kit.filtered(kit.noise(0.6, rng), "highpass", 8000.0), kit.decay_envelope(0.6, 0.1, 0.1))
     kit.mix_into(left, twinkle, 0.1, 0.04)
     kit.mix_into(right, twinkle[::-1], 0.1, 0.04)
-    tail = kit.samples(0.4)
-    for channel in (left, right):
-        for index in range(tail):
-            channel[len(channel) - tail + index] *= (1.0 - index / tail) ** 2
+    kit.fade_out_tail((left, right), 0.4)
     kit.finish(output, [left, right], peak_db=-3.0)
 
 

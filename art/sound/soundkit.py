@@ -156,6 +156,14 @@ def filtered(signal, kind, frequency, q=0.707):
 # ---------------------------------------------------------------- levels and files
 
 
+def fade_out_tail(channels, seconds):
+    """Lets the last `seconds` of every channel die away smoothly (a squared ramp)."""
+    tail = samples(seconds)
+    for channel in channels:
+        for index in range(tail):
+            channel[len(channel) - tail + index] *= (1.0 - index / tail) ** 2
+
+
 def peak(signal):
     return max((abs(value) for value in signal), default=0.0)
 
