@@ -55,9 +55,7 @@ bool LevelCompletion::init() {
 
     listenForTouches(this, &LevelCompletion::onTouchBegan, &LevelCompletion::onTouchMoved,
                      &LevelCompletion::onTouchEnded);
-    vt::Director::instance().setInputEnabled(false);
-    scheduleOnce([this] { Touch_Enable(); }, 1.0, "Touch_Enable");
-    scheduleOnce([this] { KeyBackOn(); }, 2.0, "KeyBackOn");
+    gateInputAfterSetUp();
     return true;
 }
 
@@ -119,20 +117,6 @@ void LevelCompletion::CloseAction() {
 void LevelCompletion::ReplyAction() {
     auto activity = game::createActivityScene(WhichLevelOpen, handoverPicture);
     if (activity) vt::Director::instance().replaceScene(std::move(activity), kFade);
-}
-
-void LevelCompletion::Touch_Enable() {
-    vt::Director::instance().setInputEnabled(true);
-    setKeyHandlingEnabled(true);
-}
-
-void LevelCompletion::Touch_Disable() {
-    vt::Director::instance().setInputEnabled(false);
-    setKeyHandlingEnabled(false);
-}
-
-void LevelCompletion::KeyBackOn() {
-    setKeyHandlingEnabled(true);
 }
 
 void LevelCompletion::onKeyReleased(vt::KeyCode code) {

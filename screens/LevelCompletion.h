@@ -3,14 +3,14 @@
 // buttons that pop in (close, replay, menu).
 
 #include "engine/core/Geometry.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "screens/MenuLayer.h"
 
 #include <memory>
 
-class LevelCompletion : public vt::Layer {
+class LevelCompletion : public screens::MenuLayer {
   public:
     // Keeps a sprite of `picture`'s texture in `_sprt_LCS`, handed on by every exit.
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
@@ -19,9 +19,6 @@ class LevelCompletion : public vt::Layer {
     void MenuAction();
     void ReplyAction();
     void CloseAction();
-    void Touch_Enable();
-    void Touch_Disable();
-    void KeyBackOn();
     void onKeyReleased(vt::KeyCode code) override;
     void dumpMembers(vt::JsonObject& out) const override;
 

@@ -72,9 +72,7 @@ bool Main_Screen::init() {
 
     listenForTouches(this, &Main_Screen::onTouchBegan, &Main_Screen::onTouchMoved,
                      &Main_Screen::onTouchEnded);
-    vt::Director::instance().setInputEnabled(false);
-    scheduleOnce([this] { KeyBackOn(); }, 2.0, "KeyBackOn");
-    scheduleOnce([this] { Touch_Enable(); }, 1.0, "Touch_Enable");
+    gateInputAfterSetUp();
     return true;
 }
 
@@ -128,20 +126,6 @@ void Main_Screen::Replace_Level() {
 
 void Main_Screen::Tap_Sound() {
     vt::Audio::instance().playEffect("tap_button.mp3");
-}
-
-void Main_Screen::Touch_Enable() {
-    vt::Director::instance().setInputEnabled(true);
-    setKeyHandlingEnabled(true);
-}
-
-void Main_Screen::Touch_Disable() {
-    vt::Director::instance().setInputEnabled(false);
-    setKeyHandlingEnabled(false);
-}
-
-void Main_Screen::KeyBackOn() {
-    setKeyHandlingEnabled(true);
 }
 
 void Main_Screen::onKeyReleased(vt::KeyCode code) {

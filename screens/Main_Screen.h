@@ -2,23 +2,20 @@
 // The home menu: title board, pulsing play button, music and effects switches, sailing boats.
 
 #include "engine/core/Geometry.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "screens/MenuLayer.h"
 
 #include <memory>
 
-class Main_Screen : public vt::Layer {
+class Main_Screen : public screens::MenuLayer {
   public:
     static std::shared_ptr<vt::Scene> createScene();
     bool init();
 
     void Replace_Level();
     void Tap_Sound();
-    void Touch_Enable();
-    void Touch_Disable();
-    void KeyBackOn();
     void onKeyReleased(vt::KeyCode code) override;
     void dumpMembers(vt::JsonObject& out) const override;
 

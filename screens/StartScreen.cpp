@@ -75,29 +75,13 @@ bool StartScreen::init() {
 
     listenForTouches(this, &StartScreen::onTouchBegan, &StartScreen::onTouchMoved,
                      &StartScreen::onTouchEnded);
-    vt::Director::instance().setInputEnabled(false);
-    scheduleOnce([this] { KeyBackOn(); }, 2.0, "KeyBackOn");
-    scheduleOnce([this] { Touch_Enable(); }, 1.0, "Touch_Enable");
+    gateInputAfterSetUp();
     return true;
 }
 
 void StartScreen::NextAction() {
     auto keep = shared_from_this(); // the card may be the last owner of itself
     removeFromParent();
-}
-
-void StartScreen::Touch_Enable() {
-    vt::Director::instance().setInputEnabled(true);
-    setKeyHandlingEnabled(true);
-}
-
-void StartScreen::Touch_Disable() {
-    vt::Director::instance().setInputEnabled(false);
-    setKeyHandlingEnabled(false);
-}
-
-void StartScreen::KeyBackOn() {
-    setKeyHandlingEnabled(true);
 }
 
 // The activity underneath hears the same key and acts on it.

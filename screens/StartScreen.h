@@ -4,14 +4,14 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "screens/MenuLayer.h"
 
 #include <memory>
 #include <string>
 
-class StartScreen : public vt::Layer {
+class StartScreen : public screens::MenuLayer {
   public:
     // The z-order an activity adds the card at, above everything else it has.
     static constexpr int kOverlayZ = 1569325056;
@@ -26,9 +26,6 @@ class StartScreen : public vt::Layer {
     static std::string titleFor(int project);
 
     void NextAction();
-    void Touch_Enable();
-    void Touch_Disable();
-    void KeyBackOn();
     void onKeyReleased(vt::KeyCode code) override;
     void dumpMembers(vt::JsonObject& out) const override;
 
