@@ -85,7 +85,7 @@ vt::Sprite* ActivityLayer::addParkedSprite(const std::string& name, const std::s
     return sprite;
 }
 
-void ActivityLayer::addToolHint(int z, vt::Vec2 firstSpot) {
+void ActivityLayer::addToolHint(int z, Spot firstSpot) {
     toolHint = addParkedSprite("toolHint", "Hand_Tool.png", z);
     hintAfter(0.5, firstSpot);
     toolHint->runAction(vt::repeatForever(

@@ -4,8 +4,9 @@
 // drag to target, return on release, stroke stamping with checkpoints, colour rub, finale).
 
 #include "activity/ActivitySettings.h"
-#include "activity/DragStep.h"
+#include "activity/StepRow.h"
 #include "app/Layout.h"
+#include "engine/actions/Action.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
@@ -69,7 +70,7 @@ class ActivityLayer : public vt::Layer {
     vt::Sprite* addSprite(const std::string& name, const std::string& file, vt::Vec2 at, int z = 0);
     vt::Sprite* addParkedSprite(const std::string& name, const std::string& file, int z = 0);
     // The blinking hand; it moves to `firstSpot` 0.5 s after the set-up.
-    void addToolHint(int z, vt::Vec2 firstSpot);
+    void addToolHint(int z, Spot firstSpot);
     void addTargetCircle(int z);
     void addTipProbe(float scaleFactor, int z);
     void addStarBurst(int z);
@@ -82,7 +83,8 @@ class ActivityLayer : public vt::Layer {
     void widenWithLayout(vt::Node* node) { widened_.push_back(node); }
 
     // --- step table ---
-    void setSteps(std::vector<DragStep> steps) { steps_ = std::move(steps); }
+    // The rows in table order; missing columns take the skeleton's defaults.
+    void setSteps(std::vector<StepRow> steps);
     // Each returns whether a row of the current phase acted.
     bool pickStep();
     bool dragStep(const vt::Touch& touch);
@@ -90,10 +92,16 @@ class ActivityLayer : public vt::Layer {
     static std::function<bool()> hasTag(vt::Node* node, int tag);
     static std::function<bool()> isHidden(vt::Node* node);
 
-    // --- mechanics ---
-    // Design units to the layer's frame.
-    static vt::Vec2 design(vt::Vec2 v) { return game::designPoint(v.x, v.y); }
+    // --- positions, in design units ---
+    vt::Vec2 finger() const;
+    vt::Vec2 positionOf(const vt::Node* node) const;
+    void place(vt::Node* node, vt::Vec2 at) const;
     void park(vt::Node* node) { node->setPosition(game::parkingPoint); }
+    static vt::ActionPtr moveToPoint(double seconds, vt::Vec2 at);
+    static vt::ActionPtr moveByAmount(double seconds, vt::Vec2 by);
+    static vt::ActionPtr jumpToPoint(double seconds, vt::Vec2 at, float height, int jumps);
+
+    // --- mechanics ---
     // The picked item takes its held tag and a raised z and jumps under the finger.
     void hold(vt::Node* item, int tag, int z);
     void moveToFinger(vt::Node* item, int z);
@@ -118,19 +126,13 @@ class ActivityLayer : public vt::Layer {
     // starBurst to targetCircle's position, then `particle`.
     void burst();
     void burstAt(vt::Vec2 at);
+    void gateInput(const InputGate& gate);
     // Input off now and back on after `seconds`.
-    void inputOffFor(double seconds);
+    void inputOffFor(double seconds) { gateInput(InputGate::offFor(seconds)); }
     void requestTouchEnable(double seconds);
     void requestTouchDisable(double seconds);
-    void hintAfter(double seconds, vt::Vec2 spot);
-    void hintNow(vt::Vec2 spot);
-    vt::Vec2 below(const vt::Node* node, float drop) const;
-
-    // --- return on release ---
-    // A drag copy flies off the top in 0.1 s and its panel picture is shown again.
-    void flyOffTop(vt::Node* copy, vt::Node* panel);
-    void jumpBack(vt::Node* item, vt::Vec2 home, float height = 30);
-    void moveBack(vt::Node* item, double seconds, vt::Vec2 home);
+    void giveHint(const Hint& hint);
+    void hintAfter(double seconds, Spot spot) { giveHint({seconds, spot}); }
 
     // --- scissors ---
     void Scissor_Animation(vt::Node* scissors, const std::string& closedFile, const std::string& openFile);
@@ -167,6 +169,8 @@ class ActivityLayer : public vt::Layer {
     StartScreen* introOverlay = nullptr;
 
   private:
+    // Design units to the layer's frame: the one place a craft's numbers are converted.
+    static vt::Vec2 design(vt::Vec2 v) { return game::designPoint(v.x, v.y); }
     void keepPicture(vt::Sprite* picture);
     void writeGlobals();
     void addPauseMenu();
@@ -184,10 +188,15 @@ class ActivityLayer : public vt::Layer {
     void pressBounce(vt::Node* button, std::function<void()> then);
     void goHome();
     void goToLevelMap();
-    DragStep* rowOfPhase(const std::function<bool(DragStep&)>& matches);
+    StepRow* rowOfPhase(const std::function<bool(StepRow&)>& matches);
+    void takeItem(StepRow& row);
+    void completeStep(StepRow& row);
+    void returnOnRelease(StepRow& row);
+    void sendBack(const ReleaseRow& release, const StepRow& row);
+    vt::Vec2 spotPoint(const Spot& spot) const;
 
     ActivitySettings settings_;
-    std::vector<DragStep> steps_;
+    std::vector<StepRow> steps_;
     std::vector<vt::Node*> widened_;
     std::shared_ptr<vt::Sprite> strokeDot_;
 };

@@ -14,8 +14,12 @@ namespace {
 constexpr double kLabelSeconds = 2.0;
 constexpr double kFlyOffSeconds = 0.1;
 constexpr float kOffTopY = 1500;
-constexpr double kJumpSeconds = 0.5;
 constexpr double kScissorFrameSeconds = 0.2;
+
+// A count of 0 in a stroke row means all of the checkpoints.
+size_t firstOf(int count, size_t all) {
+    return count > 0 ? std::min(all, static_cast<size_t>(count)) : all;
+}
 
 } // namespace
 
@@ -29,27 +33,92 @@ std::function<bool()> ActivityLayer::isHidden(vt::Node* node) {
     return [node] { return !node->isVisible(); };
 }
 
-DragStep* ActivityLayer::rowOfPhase(const std::function<bool(DragStep&)>& matches) {
-    for (DragStep& row : steps_)
+namespace {
+
+// What the item's pick form implies when the row leaves the column empty.
+std::function<bool()> heldByForm(const StepRow& row) {
+    vt::Node* pick = row.pick;
+    const PickForm& form = row.form;
+    if (form.kind == PickForm::Kind::Copy && !form.tag) return [pick] { return !pick->isVisible(); };
+    if (form.kind == PickForm::Kind::Nothing || !form.tag) return nullptr;
+    return [pick, tag = *form.tag] { return pick->tag() == tag; };
+}
+
+std::vector<vt::Node*> followersByForm(const StepRow& row) {
+    switch (row.form.kind) {
+    case PickForm::Kind::Item:
+        return {row.pick};
+    case PickForm::Kind::Copy:
+        return {row.form.copy};
+    case PickForm::Kind::Nothing:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void ActivityLayer::setSteps(std::vector<StepRow> steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        StepRow& row = steps[i];
+        if (!row.held) row.held = heldByForm(row);
+        if (row.followers.empty()) row.followers = followersByForm(row);
+        if (!row.drop.nextPhase) {
+            size_t next = i + 1;
+            while (next < steps.size() && steps[next].phase == row.phase)
+                ++next;
+            row.drop.nextPhase = next < steps.size() ? steps[next].phase : row.phase + 1;
+        }
+        if (!row.drop.hidesLabel) row.drop.hidesLabel = !row.label.empty();
+        if (row.release) {
+            if (!row.release->hidesLabel) row.release->hidesLabel = !row.label.empty();
+            if (row.release->movers.empty()) row.release->movers = row.followers;
+        }
+    }
+    steps_ = std::move(steps);
+}
+
+StepRow* ActivityLayer::rowOfPhase(const std::function<bool(StepRow&)>& matches) {
+    for (StepRow& row : steps_)
         if (row.phase == phase && matches(row)) return &row;
     return nullptr;
 }
 
 bool ActivityLayer::pickStep() {
-    DragStep* row = rowOfPhase(
-        [this](DragStep& r) { return r.pick && touchHits(r.pick) && (!r.canPick || r.canPick()); });
+    StepRow* row =
+        rowOfPhase([this](StepRow& r) { return r.pick && touchHits(r.pick) && (!r.pickIf || r.pickIf()); });
     if (!row) return false;
     Tap_Sound();
     park(toolHint);
     if (!row->label.empty())
-        showNameLabel(row->label, row->pickLabelOffset.value_or(row->labelOffset.value_or(vt::Vec2{})));
+        showNameLabel(row->label, row->labelAtPick.value_or(row->labelOffset.value_or(vt::Vec2{})));
     if (row->target) targetCircle->setPosition(design(*row->target));
+    takeItem(*row);
+    if (row->startsLine) resetStroke();
     if (row->onPick) row->onPick();
     return true;
 }
 
+void ActivityLayer::takeItem(StepRow& row) {
+    const PickForm& form = row.form;
+    switch (form.kind) {
+    case PickForm::Kind::Item:
+        if (form.tag) row.pick->setTag(*form.tag);
+        moveToFinger(row.pick, form.z);
+        break;
+    case PickForm::Kind::Copy:
+        if (form.tag) row.pick->setTag(*form.tag);
+        row.pick->setVisible(false);
+        form.copy->setVisible(true);
+        moveToFinger(form.copy, form.z);
+        break;
+    case PickForm::Kind::Nothing:
+        break;
+    }
+}
+
 bool ActivityLayer::dragStep(const vt::Touch& touch) {
-    DragStep* row = rowOfPhase([](DragStep& r) { return r.held && r.held(); });
+    StepRow* row = rowOfPhase([](StepRow& r) { return r.held && r.held(); });
     if (!row) return false;
     for (vt::Node* node : row->followers)
         node->setPosition(touchPoint + design(row->itemOffset));
@@ -57,15 +126,101 @@ bool ActivityLayer::dragStep(const vt::Touch& touch) {
     if (row->labelOffset) nameLabel->setPosition(touchPoint + design(*row->labelOffset));
     const bool done =
         row->stroke ? traceStroke(*row->stroke, touch) : row->target && probeMeets(targetCircle);
-    if (done && row->onDrop) row->onDrop();
+    if (done) completeStep(*row);
     return true;
 }
 
+void ActivityLayer::completeStep(StepRow& row) {
+    const DropRow& drop = row.drop;
+    if (drop.burst) burst();
+    if (drop.also) drop.also();
+    for (vt::Node* node : drop.placeOnTarget) {
+        node->setPosition(targetCircle->position());
+        if (drop.placedZ) node->setLocalZOrder(*drop.placedZ);
+    }
+    if (drop.hidesLabel.value_or(false)) hideNameLabel();
+    park(targetCircle);
+    gateInput(drop.input);
+    phase = drop.nextPhase.value_or(phase + 1);
+    if (drop.hint) giveHint(*drop.hint);
+    if (drop.finale) finale(drop.finale->particleAfter, drop.finale->exitAfter, drop.finale->exitOperation);
+}
+
 bool ActivityLayer::releaseStep() {
-    DragStep* row = rowOfPhase([](DragStep& r) { return r.releaseOnEveryEnd || (r.held && r.held()); });
+    StepRow* row =
+        rowOfPhase([](StepRow& r) { return r.release && (r.release->onEveryEnd || (r.held && r.held())); });
     if (!row) return false;
-    if (row->onRelease) row->onRelease();
+    returnOnRelease(*row);
     return true;
+}
+
+void ActivityLayer::returnOnRelease(StepRow& row) {
+    const ReleaseRow& release = *row.release;
+    gateInput(release.input);
+    if (release.hidesLabel.value_or(false)) hideNameLabel();
+    if (release.tagAfter && row.pick) row.pick->setTag(*release.tagAfter);
+    if (release.dropsLine) {
+        checkpointCount = 0;
+        if (!release.keepsOnPath) onPath = false;
+    }
+    if (release.stopsItemActions)
+        for (vt::Node* node : release.movers)
+            node->stopAllActions();
+    if (release.stopsEffects) vt::Audio::instance().stopAllEffects();
+    sendBack(release, row);
+    if (release.dropsLine) clearStrokes();
+    if (release.also) release.also();
+    if (release.hint) giveHint(*release.hint);
+}
+
+void ActivityLayer::sendBack(const ReleaseRow& release, const StepRow& row) {
+    for (vt::Node* node : release.movers) {
+        switch (release.form) {
+        case ReleaseRow::Form::Stay:
+            break;
+        case ReleaseRow::Form::Jump:
+            node->runAction(vt::jumpTo(release.seconds, design(release.home), release.jumpHeight, 1));
+            break;
+        case ReleaseRow::Form::Move:
+            node->runAction(vt::moveTo(release.seconds, design(release.home)));
+            break;
+        case ReleaseRow::Form::FlyOffTop:
+            node->runAction(vt::moveTo(kFlyOffSeconds, {touchPoint.x, kOffTopY}));
+            break;
+        }
+    }
+    if (release.form == ReleaseRow::Form::FlyOffTop && row.pick) row.pick->setVisible(true);
+}
+
+// --- positions ---
+
+vt::Vec2 ActivityLayer::finger() const {
+    return {touchPoint.x / game::designScaleX(), touchPoint.y / game::designScaleY()};
+}
+
+vt::Vec2 ActivityLayer::positionOf(const vt::Node* node) const {
+    return {node->positionX() / game::designScaleX(), node->positionY() / game::designScaleY()};
+}
+
+void ActivityLayer::place(vt::Node* node, vt::Vec2 at) const {
+    node->setPosition(design(at));
+}
+
+vt::ActionPtr ActivityLayer::moveToPoint(double seconds, vt::Vec2 at) {
+    return vt::moveTo(seconds, design(at));
+}
+
+vt::ActionPtr ActivityLayer::moveByAmount(double seconds, vt::Vec2 by) {
+    return vt::moveBy(seconds, design(by));
+}
+
+vt::ActionPtr ActivityLayer::jumpToPoint(double seconds, vt::Vec2 at, float height, int jumps) {
+    return vt::jumpTo(seconds, design(at), height, jumps);
+}
+
+vt::Vec2 ActivityLayer::spotPoint(const Spot& spot) const {
+    if (!spot.node) return spot.at;
+    return positionOf(spot.node) - vt::Vec2{0, spot.drop};
 }
 
 // --- items ---
@@ -118,17 +273,18 @@ bool ActivityLayer::traceStroke(const StrokeStep& stroke, const vt::Touch& touch
     // The move that first touches the line only arms it: drawing and counting start with the next one.
     if (onPath) {
         stampStroke(touch.location, touch.previousLocation, stroke.tipOffset, stroke.dotScale, stroke.color);
-        const size_t passable = std::min(checkpoints.size(), static_cast<size_t>(stroke.passCount));
+        const size_t passable = firstOf(stroke.passCount, checkpoints.size());
+        const int threshold = stroke.threshold > 0 ? stroke.threshold : static_cast<int>(checkpoints.size());
         for (size_t i = 0; i < passable; ++i) {
             vt::Sprite* dot = checkpoints[i];
             if (dot->tag() == 1 || !probeMeets(dot)) continue;
             dot->setTag(1);
             ++checkpointCount;
             if (stroke.onPass) stroke.onPass();
-            if (checkpointCount >= stroke.threshold) return true;
+            if (checkpointCount >= threshold) return true;
         }
     }
-    const size_t armable = std::min(checkpoints.size(), static_cast<size_t>(stroke.armCount));
+    const size_t armable = firstOf(stroke.armCount, checkpoints.size());
     for (size_t i = 0; i < armable; ++i)
         if (probeMeets(checkpoints[i])) onPath = true;
     return false;
@@ -167,17 +323,21 @@ bool ActivityLayer::rubColour(vt::Node* picture, int amount, int count) {
 // --- step completion ---
 
 void ActivityLayer::burst() {
-    burstAt(targetCircle->position());
-}
-
-void ActivityLayer::burstAt(vt::Vec2 at) {
-    starBurst->setPosition(at);
+    starBurst->setPosition(targetCircle->position());
     particle();
 }
 
-void ActivityLayer::inputOffFor(double seconds) {
-    Touch_Disable();
-    requestTouchEnable(seconds);
+void ActivityLayer::burstAt(vt::Vec2 at) {
+    place(starBurst, at);
+    particle();
+}
+
+void ActivityLayer::gateInput(const InputGate& gate) {
+    if (gate.offAt == 0)
+        Touch_Disable();
+    else if (gate.offAt > 0)
+        requestTouchDisable(gate.offAt);
+    if (gate.onAt >= 0) requestTouchEnable(gate.onAt);
 }
 
 void ActivityLayer::requestTouchEnable(double seconds) {
@@ -188,32 +348,12 @@ void ActivityLayer::requestTouchDisable(double seconds) {
     scheduleOnce([this] { Touch_Disable(); }, seconds, "Touch_Disable");
 }
 
-void ActivityLayer::hintAfter(double seconds, vt::Vec2 spot) {
-    toolHint->runAction(vt::sequence(vt::delay(seconds), vt::moveTo(0, design(spot))));
-}
-
-void ActivityLayer::hintNow(vt::Vec2 spot) {
-    toolHint->setPosition(design(spot));
-}
-
-vt::Vec2 ActivityLayer::below(const vt::Node* node, float drop) const {
-    // Hint spots are given in design units; node positions are already in the layer's frame.
-    return {node->positionX() / game::designScaleX(), node->positionY() / game::designScaleY() - drop};
-}
-
-// --- return on release ---
-
-void ActivityLayer::flyOffTop(vt::Node* copy, vt::Node* panel) {
-    copy->runAction(vt::moveTo(kFlyOffSeconds, {touchPoint.x, kOffTopY}));
-    panel->setVisible(true);
-}
-
-void ActivityLayer::jumpBack(vt::Node* item, vt::Vec2 home, float height) {
-    item->runAction(vt::jumpTo(kJumpSeconds, design(home), height, 1));
-}
-
-void ActivityLayer::moveBack(vt::Node* item, double seconds, vt::Vec2 home) {
-    item->runAction(vt::moveTo(seconds, design(home)));
+void ActivityLayer::giveHint(const Hint& hint) {
+    const vt::Vec2 at = design(spotPoint(hint.spot));
+    if (hint.after > 0)
+        toolHint->runAction(vt::sequence(vt::delay(hint.after), vt::moveTo(0, at)));
+    else
+        toolHint->setPosition(at);
 }
 
 // --- scissors ---

@@ -32,15 +32,6 @@ constexpr vt::Vec2 kGlueNozzle{-90, -100};
 constexpr vt::Vec2 kCardboardSpot{649, 361};
 constexpr vt::Vec2 kCapInFrame{348, 237};
 
-StrokeStep alongTheCircle(vt::Vec2 tipOffset) {
-    StrokeStep s;
-    s.tipOffset = tipOffset;
-    s.threshold = 7;
-    s.passCount = 7;
-    s.armCount = 7;
-    return s;
-}
-
 void playGum() {
     vt::Audio::instance().playEffect("gum.mp3");
 }
@@ -55,7 +46,7 @@ std::shared_ptr<vt::Scene> Exp_1::createScene(vt::Sprite* picture) {
 
 void Exp_1::buildCraft() {
     buildPanel();
-    addToolHint(5000, below(jarPanel, 70));
+    addToolHint(5000, Spot::below(jarPanel, 70));
     addTargetCircle(500);
     addTipProbe(0.1f, 10);
     addStarBurst(500);
@@ -76,7 +67,7 @@ void Exp_1::buildPanel() {
 void Exp_1::buildTable() {
     openJar = addParkedSprite("openJar", "Ex1_Jar_Open.png");
     vt::Sprite* cap = openJar->addChild(vt::Sprite::create("Ex1_Jar_Cap.png"));
-    cap->setPosition(design({109, 311}));
+    place(cap, {109, 311});
     tableJar = addSprite("tableJar", "Ex1_Jar_Open.png", {413, 270});
     tableJar->setVisible(false);
     jarCap = addSprite("jarCap", "Ex1_Jar_Cap.png", {413, 400});
@@ -94,429 +85,293 @@ void Exp_1::buildTable() {
     glueMark->setVisible(false);
 }
 
-std::vector<DragStep> Exp_1::stepTable() {
+std::vector<StepRow> Exp_1::stepTable() {
     return {bringJar(),     capAside(),     layPhoto(),      capOnPhoto(), traceAroundCap(), cutPhoto(),
             layCardboard(), cutCardboard(), glueCardboard(), stickPhoto(), glueCap(),        pressIntoCap()};
 }
 
-DragStep Exp_1::bringJar() {
-    DragStep s;
-    s.phase = 0;
-    s.pick = jarPanel;
-    s.label = "Broken Glass Jar";
-    s.onPick = [this] {
-        jarPanel->setVisible(false);
-        moveToFinger(openJar, 200);
-    };
-    s.held = isHidden(jarPanel);
-    s.followers = {openJar};
-    s.labelOffset = vt::Vec2{0, -200};
-    s.target = vt::Vec2{413, 270};
-    s.onDrop = [this] {
-        burst();
-        openJar->setVisible(false);
-        tableJar->setVisible(true);
-        jarCap->setVisible(true);
-        hideNameLabel();
-        park(targetCircle);
-        inputOffFor(1);
-        phase = 1;
-        hintAfter(1, {416, 363});
-    };
-    s.releaseOnEveryEnd = true;
-    s.onRelease = [this] {
-        inputOffFor(1);
-        hideNameLabel();
-        flyOffTop(openJar, jarPanel);
-        hintNow(below(jarPanel, 80));
-    };
-    return s;
+StepRow Exp_1::bringJar() {
+    return {.phase = 0,
+            .pick = jarPanel,
+            .form = PickForm::dragCopy(openJar, 200),
+            .label = "Broken Glass Jar",
+            .labelOffset = vt::Vec2{0, -200},
+            .target = vt::Vec2{413, 270},
+            .drop = {.hint = Hint{1, {416, 363}},
+                     .also =
+                         [this] {
+                             openJar->setVisible(false);
+                             tableJar->setVisible(true);
+                             jarCap->setVisible(true);
+                         }},
+            .release = ReleaseRow{.form = ReleaseRow::Form::FlyOffTop,
+                                  .onEveryEnd = true,
+                                  .hint = Hint{0, Spot::below(jarPanel, 80)}}};
 }
 
-DragStep Exp_1::capAside() {
-    DragStep s;
-    s.phase = 1;
-    s.pick = jarCap;
-    s.canPick = [this] { return jarCap->isVisible(); };
-    s.onPick = [this] { hold(jarCap, 3, 200); };
-    s.held = hasTag(jarCap, 3);
-    s.followers = {jarCap};
-    s.target = vt::Vec2{904, 196};
-    s.onDrop = [this] {
-        burst();
-        jarCap->setPosition(targetCircle->position());
-        tableJar->runAction(vt::sequence(vt::delay(1), vt::moveBy(0.5, design({-250, 0}))));
-        park(targetCircle);
-        inputOffFor(1);
-        // Asked again in the same handler: the pending request is replaced, input returns after 2 s.
-        requestTouchEnable(2);
-        phase = 2;
-        hintAfter(1, below(photoPanel, 110));
-    };
-    s.onRelease = [this] {
-        inputOffFor(1);
-        jarCap->setTag(4);
-        jumpBack(jarCap, {413, 400});
-        hintNow({416, 363});
-    };
-    return s;
+StepRow Exp_1::capAside() {
+    return {
+        .phase = 1,
+        .pick = jarCap,
+        .pickIf = [this] { return jarCap->isVisible(); },
+        .form = PickForm::holdItem(3, 200),
+        .target = vt::Vec2{904, 196},
+        .drop = {.placeOnTarget = {jarCap},
+                 // Input on after 1 s, asked again after 2 s in the same handler: on after 2 s.
+                 .input = InputGate::offFor(2),
+                 .hint = Hint{1, Spot::below(photoPanel, 110)},
+                 .also =
+                     [this] {
+                         tableJar->runAction(vt::sequence(vt::delay(1), moveByAmount(0.5, {-250, 0})));
+                     }},
+        .release = ReleaseRow{
+            .form = ReleaseRow::Form::Jump, .home = {413, 400}, .tagAfter = 4, .hint = Hint{0, {416, 363}}}};
 }
 
-DragStep Exp_1::layPhoto() {
-    DragStep s;
-    s.phase = 2;
-    s.pick = photoPanel;
-    s.label = "Photograph";
-    s.onPick = [this] {
-        photoPanel->setVisible(false);
-        moveToFinger(photoCopy, 200);
-    };
-    s.held = isHidden(photoPanel);
-    s.followers = {photoCopy};
-    s.labelOffset = vt::Vec2{0, -150};
-    s.target = vt::Vec2{554, 355};
-    s.onDrop = [this] {
-        burst();
-        photoCopy->setVisible(false);
-        photo->setVisible(true);
-        hideNameLabel();
-        park(targetCircle);
-        inputOffFor(1);
-        phase = 3;
-        hintAfter(1, {911, 150});
-    };
-    s.releaseOnEveryEnd = true;
-    s.onRelease = [this] {
-        inputOffFor(1);
-        hideNameLabel();
-        flyOffTop(photoCopy, photoPanel);
-        hintAfter(1, below(photoPanel, 110));
-    };
-    return s;
+StepRow Exp_1::layPhoto() {
+    return {.phase = 2,
+            .pick = photoPanel,
+            .form = PickForm::dragCopy(photoCopy, 200),
+            .label = "Photograph",
+            .labelOffset = vt::Vec2{0, -150},
+            .target = vt::Vec2{554, 355},
+            .drop = {.hint = Hint{1, {911, 150}},
+                     .also =
+                         [this] {
+                             photoCopy->setVisible(false);
+                             photo->setVisible(true);
+                         }},
+            .release = ReleaseRow{.form = ReleaseRow::Form::FlyOffTop,
+                                  .onEveryEnd = true,
+                                  .hint = Hint{1, Spot::below(photoPanel, 110)}}};
 }
 
-DragStep Exp_1::capOnPhoto() {
-    DragStep s;
-    s.phase = 3;
-    s.pick = jarCap;
-    s.canPick = [this] { return jarCap->isVisible(); };
-    s.onPick = [this] {
-        hold(jarCap, 1, 200);
-        jarCap->setTexture("Ex1_Cap_Inner.png");
-    };
-    s.held = hasTag(jarCap, 1);
-    s.followers = {jarCap};
-    s.target = vt::Vec2{548, 377};
-    s.onDrop = [this] {
-        burst();
-        jarCap->setPosition(targetCircle->position());
-        park(targetCircle);
-        inputOffFor(1);
-        phase = 4;
-        hintAfter(1, below(pencil, 40));
-    };
-    s.onRelease = [this] {
-        inputOffFor(1);
-        jarCap->setTag(0);
-        jarCap->setTexture("Ex1_Jar_Cap.png");
-        jumpBack(jarCap, {904, 196});
-        hintAfter(0.2, {911, 150});
-    };
-    return s;
+StepRow Exp_1::capOnPhoto() {
+    return {.phase = 3,
+            .pick = jarCap,
+            .pickIf = [this] { return jarCap->isVisible(); },
+            .form = PickForm::holdItem(1, 200),
+            .onPick = [this] { jarCap->setTexture("Ex1_Cap_Inner.png"); },
+            .target = vt::Vec2{548, 377},
+            .drop = {.placeOnTarget = {jarCap}, .hint = Hint{1, Spot::below(pencil, 40)}},
+            .release = ReleaseRow{.form = ReleaseRow::Form::Jump,
+                                  .home = {904, 196},
+                                  .tagAfter = 0,
+                                  .hint = Hint{0.2, {911, 150}},
+                                  .also = [this] { jarCap->setTexture("Ex1_Jar_Cap.png"); }}};
 }
 
-DragStep Exp_1::traceAroundCap() {
-    DragStep s;
-    s.phase = 4;
-    s.pick = pencil;
-    s.label = "Pencil";
-    s.onPick = [this] {
-        hold(pencil, 1, 2000);
-        resetStroke();
-    };
-    s.held = hasTag(pencil, 1);
-    s.followers = {pencil};
-    s.probeOffset = {-73, -77};
-    s.labelOffset = vt::Vec2{-100, 0};
-    s.stroke = alongTheCircle({-65, -77});
-    s.onDrop = [this] {
-        burst();
-        hideNameLabel();
-        pencil->runAction(vt::sequence(vt::delay(1.5), vt::moveTo(1, {1700, touchPoint.y})));
-        clearStrokes();
-        capOutline->setVisible(true);
-        park(targetCircle);
-        inputOffFor(2);
-        phase = 5;
-        hintAfter(2, below(scissors, 50));
-    };
-    // The pencil stays where it was let go, still held; passed checkpoints stay tagged until a new pick.
-    s.onRelease = [this] {
-        inputOffFor(1);
-        hideNameLabel();
-        checkpointCount = 0;
-        onPath = false;
-        vt::Audio::instance().stopAllEffects();
-        clearStrokes();
-    };
-    return s;
+StepRow Exp_1::traceAroundCap() {
+    return {
+        .phase = 4,
+        .pick = pencil,
+        .form = PickForm::holdItem(1, 2000),
+        .label = "Pencil",
+        .startsLine = true,
+        .probeOffset = {-73, -77},
+        .labelOffset = vt::Vec2{-100, 0},
+        .stroke = StrokeStep{.tipOffset = {-65, -77}},
+        .drop = {.input = InputGate::offFor(2),
+                 .hint = Hint{2, Spot::below(scissors, 50)},
+                 .also =
+                     [this] {
+                         pencil->runAction(vt::sequence(vt::delay(1.5), moveToPoint(1, {1700, finger().y})));
+                         clearStrokes();
+                         capOutline->setVisible(true);
+                     }},
+        // The pencil stays where it was let go, still held; passed checkpoints stay tagged.
+        .release = ReleaseRow{.dropsLine = true, .stopsEffects = true}};
 }
 
-DragStep Exp_1::cutPhoto() {
-    DragStep s;
-    s.phase = 5;
-    s.pick = scissors;
-    s.label = "Scissor";
-    s.onPick = [this] {
-        startCutSound();
-        hold(scissors, 1, 2000);
-        resetStroke();
-        Scissor_Animation(scissors, "Ex1_Scissor_1.png", "Ex1_Scissor_2.png");
-    };
-    s.held = hasTag(scissors, 1);
-    s.followers = {scissors};
-    s.itemOffset = kScissorsGrip;
-    s.probeOffset = kScissorsProbe;
-    s.labelOffset = vt::Vec2{0, -150};
-    s.stroke = alongTheCircle(kScissorsTip);
-    s.onDrop = [this] {
-        putScissorsAway(design(kScissorsHome));
-        jarCap->runAction(vt::sequence(vt::delay(1), vt::moveTo(0.5, design(kCapInFrame))));
-        photo->runAction(
-            vt::sequence(vt::delay(1.2), vt::call([this] { photo->setTexture("Ex1_Photo_Cut.png"); }),
-                         vt::delay(1), vt::call([this] { photo->setTexture("Ex1_Cut_Photo_Small.png"); }),
-                         vt::moveTo(0.5, design({346, 375}))));
-        finishCut(6, below(cardboardPanel, 50));
-    };
-    s.onRelease = [this] {
-        inputOffFor(1);
-        scissors->setTag(0);
-        hideNameLabel();
-        onPath = false;
-        abandonCut();
-        hintAfter(1, {694, 593});
-    };
-    return s;
+StepRow Exp_1::cutPhoto() {
+    return {.phase = 5,
+            .pick = scissors,
+            .form = PickForm::holdItem(1, 2000),
+            .label = "Scissor",
+            .startsLine = true,
+            .onPick = [this] { startCutting(); },
+            .itemOffset = kScissorsGrip,
+            .probeOffset = kScissorsProbe,
+            .labelOffset = vt::Vec2{0, -150},
+            .stroke = StrokeStep{.tipOffset = kScissorsTip},
+            .drop = cutDone(
+                6, Spot::below(cardboardPanel, 50),
+                [this] {
+                    putScissorsAway(kScissorsHome);
+                    jarCap->runAction(vt::sequence(vt::delay(1), moveToPoint(0.5, kCapInFrame)));
+                    photo->runAction(vt::sequence(
+                        vt::delay(1.2), vt::call([this] { photo->setTexture("Ex1_Photo_Cut.png"); }),
+                        vt::delay(1), vt::call([this] { photo->setTexture("Ex1_Cut_Photo_Small.png"); }),
+                        moveToPoint(0.5, {346, 375})));
+                }),
+            .release = scissorsBack(0, Hint{1, {694, 593}})};
 }
 
-DragStep Exp_1::layCardboard() {
-    DragStep s;
-    s.phase = 6;
-    s.pick = cardboardPanel;
-    s.label = "Cardboard";
-    s.onPick = [this] {
-        cardboardPanel->setTag(1);
-        cardboardPanel->setVisible(false);
-        cardboardPiece->setVisible(true);
-        moveToFinger(cardboardPiece, 200);
-    };
-    s.held = hasTag(cardboardPanel, 1);
-    s.followers = {cardboardPiece};
-    s.labelOffset = vt::Vec2{0, -160};
-    s.target = kCardboardSpot;
-    s.onDrop = [this] {
-        burst();
-        cardboardPiece->setPosition(targetCircle->position());
-        cardboardPiece->setLocalZOrder(1);
-        capOutline->setPosition(targetCircle->position());
-        capOutline->setVisible(true);
-        hideNameLabel();
-        park(targetCircle);
-        inputOffFor(1);
-        phase = 7;
-        hintAfter(1, below(scissors, 50));
-    };
-    s.onRelease = [this] {
-        inputOffFor(1);
-        hideNameLabel();
-        cardboardPanel->setTag(0);
-        flyOffTop(cardboardPiece, cardboardPanel);
-        hintNow(below(cardboardPanel, 50));
-    };
-    return s;
+StepRow Exp_1::layCardboard() {
+    return {.phase = 6,
+            .pick = cardboardPanel,
+            .form = PickForm::dragCopy(cardboardPiece, 200, 1),
+            .label = "Cardboard",
+            .labelOffset = vt::Vec2{0, -160},
+            .target = kCardboardSpot,
+            .drop = {.placeOnTarget = {cardboardPiece, capOutline},
+                     .hint = Hint{1, Spot::below(scissors, 50)},
+                     .also =
+                         [this] {
+                             cardboardPiece->setLocalZOrder(1);
+                             capOutline->setVisible(true);
+                         }},
+            .release = ReleaseRow{.form = ReleaseRow::Form::FlyOffTop,
+                                  .tagAfter = 0,
+                                  .hint = Hint{0, Spot::below(cardboardPanel, 50)}}};
 }
 
-DragStep Exp_1::cutCardboard() {
-    DragStep s;
-    s.phase = 7;
-    s.pick = scissors;
-    s.onPick = [this] {
-        startCutSound();
-        hold(scissors, 5, 2000);
-        resetStroke();
-        Scissor_Animation(scissors, "Ex1_Scissor_1.png", "Ex1_Scissor_2.png");
-        placeCheckpoints(kCardboardCircle);
-    };
-    s.held = hasTag(scissors, 5);
-    s.followers = {scissors};
-    s.itemOffset = kScissorsGrip;
-    s.probeOffset = kScissorsProbe;
-    s.stroke = alongTheCircle(kScissorsTip);
-    s.onDrop = [this] {
-        putScissorsAway({design({1600, 0}).x, touchPoint.y});
-        cardboardPiece->runAction(vt::sequence(
-            vt::delay(1.2), vt::call([this] { cardboardPiece->setTexture("Ex1_Cut_Big_Cubard.png"); }),
-            vt::delay(1), vt::call([this] { cardboardPiece->setTexture("Ex1_Cut_Card_Small.png"); })));
-        finishCut(8, below(glueStick, 50));
-    };
-    // The scissors keep tag 5 and onPath its value: a later drag anywhere picks up where it left off.
-    s.onRelease = [this] {
-        inputOffFor(1);
-        abandonCut();
-        hintAfter(0.5, {694, 593});
-    };
-    return s;
+StepRow Exp_1::cutCardboard() {
+    return {.phase = 7,
+            .pick = scissors,
+            .form = PickForm::holdItem(5, 2000),
+            .startsLine = true,
+            .onPick =
+                [this] {
+                    startCutting();
+                    placeCheckpoints(kCardboardCircle);
+                },
+            .itemOffset = kScissorsGrip,
+            .probeOffset = kScissorsProbe,
+            .stroke = StrokeStep{.tipOffset = kScissorsTip},
+            .drop =
+                cutDone(8, Spot::below(glueStick, 50),
+                        [this] {
+                            putScissorsAway({1600, finger().y});
+                            cardboardPiece->runAction(vt::sequence(
+                                vt::delay(1.2),
+                                vt::call([this] { cardboardPiece->setTexture("Ex1_Cut_Big_Cubard.png"); }),
+                                vt::delay(1),
+                                vt::call([this] { cardboardPiece->setTexture("Ex1_Cut_Card_Small.png"); })));
+                        }),
+            // The scissors keep tag 5 and onPath its value: a later drag anywhere picks up where it left off.
+            .release = scissorsBack(std::nullopt, Hint{0.5, {694, 593}})};
 }
 
-DragStep Exp_1::glueCardboard() {
-    DragStep s;
-    s.phase = 8;
-    s.pick = glueStick;
-    s.label = "Glue";
-    s.onPick = [this] { hold(glueStick, 1, 200); };
-    s.held = hasTag(glueStick, 1);
-    s.followers = {glueStick};
-    s.probeOffset = kGlueNozzle;
-    s.labelOffset = vt::Vec2{-70, 30};
-    s.target = kCardboardSpot;
-    s.onDrop = [this] {
-        smearGlue({746, 466}, {646, 362}, 200, kGlueStickHome, 0.5);
-        hideNameLabel();
-        inputOffFor(4);
-        phase = 9;
-        hintAfter(4, {345, 323});
-    };
-    s.onRelease = [this] {
-        inputOffFor(1);
-        hideNameLabel();
-        glueStick->setTag(0);
-        moveBack(glueStick, 0.5, kGlueStickHome);
-        hintAfter(1, {490, 624});
-    };
-    return s;
+StepRow Exp_1::glueCardboard() {
+    return {.phase = 8,
+            .pick = glueStick,
+            .form = PickForm::holdItem(1, 200),
+            .label = "Glue",
+            .probeOffset = kGlueNozzle,
+            .labelOffset = vt::Vec2{-70, 30},
+            .target = kCardboardSpot,
+            .drop = {.burst = false,
+                     .input = InputGate::offFor(4),
+                     .hint = Hint{4, {345, 323}},
+                     .also =
+                         [this] {
+                             smearGlue({746, 466}, {646, 362}, 200, kGlueStickHome);
+                         }},
+            .release = ReleaseRow{.form = ReleaseRow::Form::Move,
+                                  .home = kGlueStickHome,
+                                  .tagAfter = 0,
+                                  .hint = Hint{1, {490, 624}}}};
 }
 
-DragStep Exp_1::stickPhoto() {
-    DragStep s;
-    s.phase = 9;
-    s.pick = photo;
-    s.onPick = [this] { hold(photo, 1, 201); };
-    s.held = hasTag(photo, 1);
-    s.followers = {photo};
-    s.target = kCardboardSpot;
-    s.onDrop = [this] {
-        burst();
-        glueMark->setVisible(false);
-        photo->setPosition(targetCircle->position());
-        park(targetCircle);
-        inputOffFor(2);
-        phase = 10;
-        hintAfter(2, below(glueStick, 50));
-    };
-    s.onRelease = [this] {
-        inputOffFor(1);
-        photo->setTag(0);
-        jumpBack(photo, {343, 379});
-        hintAfter(3, {345, 337});
-    };
-    return s;
+StepRow Exp_1::stickPhoto() {
+    return {
+        .phase = 9,
+        .pick = photo,
+        .form = PickForm::holdItem(1, 201),
+        .target = kCardboardSpot,
+        .drop = {.placeOnTarget = {photo},
+                 .input = InputGate::offFor(2),
+                 .hint = Hint{2, Spot::below(glueStick, 50)},
+                 .also = [this] { glueMark->setVisible(false); }},
+        .release = ReleaseRow{
+            .form = ReleaseRow::Form::Jump, .home = {343, 379}, .tagAfter = 0, .hint = Hint{3, {345, 337}}}};
 }
 
-DragStep Exp_1::glueCap() {
-    DragStep s;
-    s.phase = 10;
-    s.pick = glueStick;
-    s.onPick = [this] { hold(glueStick, 3, 201); };
-    s.held = hasTag(glueStick, 3);
-    s.followers = {glueStick};
-    s.probeOffset = kGlueNozzle;
-    s.target = kCapInFrame;
-    s.onDrop = [this] {
-        smearGlue({442, 329}, kCapInFrame, 201, {-1500, touchPoint.y / game::designScaleY()}, 0.5);
-        inputOffFor(4);
-        phase = 11;
-        hintAfter(4, {655, 326});
-    };
-    s.onRelease = [this] {
-        inputOffFor(1);
-        glueStick->setTag(0);
-        moveBack(glueStick, 0.5, kGlueStickHome);
-        hintAfter(3, {461, 616});
-    };
-    return s;
+StepRow Exp_1::glueCap() {
+    return {.phase = 10,
+            .pick = glueStick,
+            .form = PickForm::holdItem(3, 201),
+            .probeOffset = kGlueNozzle,
+            .target = kCapInFrame,
+            .drop = {.burst = false,
+                     .input = InputGate::offFor(4),
+                     .hint = Hint{4, {655, 326}},
+                     .also =
+                         [this] {
+                             smearGlue({442, 329}, kCapInFrame, 201, {-1500, finger().y});
+                         }},
+            .release = ReleaseRow{.form = ReleaseRow::Form::Move,
+                                  .home = kGlueStickHome,
+                                  .tagAfter = 0,
+                                  .hint = Hint{3, {461, 616}}}};
 }
 
-DragStep Exp_1::pressIntoCap() {
-    DragStep s;
-    s.phase = 11;
-    s.pick = photo;
-    s.onPick = [this] {
-        photo->setTag(5);
-        moveToFinger(photo, 205);
-        cardboardPiece->setPosition(touchPoint);
-    };
-    s.held = hasTag(photo, 5);
-    s.followers = {photo, cardboardPiece};
-    s.target = kCapInFrame;
-    s.onDrop = [this] {
-        burst();
-        glueMark->setVisible(false);
-        for (vt::Sprite* piece : {photo, cardboardPiece})
-            piece->setPosition(targetCircle->position());
-        for (vt::Sprite* layer : {cardboardPiece, photo, jarCap})
-            layer->runAction(vt::sequence(vt::delay(1.5), vt::moveTo(0.5, design({582, 307}))));
-        park(targetCircle);
-        inputOffFor(3);
-        phase = 12;
-        finale(3, 6, "Screen_Replace");
-    };
-    s.onRelease = [this] {
-        inputOffFor(1);
-        photo->setTag(6);
-        for (vt::Sprite* piece : {photo, cardboardPiece})
-            jumpBack(piece, {618, 358});
-        hintAfter(1, {626, 364});
-    };
-    return s;
+StepRow Exp_1::pressIntoCap() {
+    return {
+        .phase = 11,
+        .pick = photo,
+        .form = PickForm::holdItem(5, 205),
+        .onPick = [this] { cardboardPiece->setPosition(photo->position()); },
+        .followers = {photo, cardboardPiece},
+        .target = kCapInFrame,
+        .drop = {.placeOnTarget = {photo, cardboardPiece},
+                 .input = InputGate::offFor(3),
+                 .finale = Finale{3, 6, "Screen_Replace"},
+                 .also =
+                     [this] {
+                         glueMark->setVisible(false);
+                         for (vt::Sprite* layer : {cardboardPiece, photo, jarCap})
+                             layer->runAction(vt::sequence(vt::delay(1.5), moveToPoint(0.5, {582, 307})));
+                     }},
+        .release = ReleaseRow{
+            .form = ReleaseRow::Form::Jump, .home = {618, 358}, .tagAfter = 6, .hint = Hint{1, {626, 364}}}};
+}
+
+void Exp_1::startCutting() {
+    startCutSound();
+    Scissor_Animation(scissors, "Ex1_Scissor_1.png", "Ex1_Scissor_2.png");
 }
 
 void Exp_1::putScissorsAway(vt::Vec2 to) {
-    scissors->runAction(vt::sequence(vt::delay(1.5), vt::moveTo(1, to), vt::call([this] {
+    scissors->runAction(vt::sequence(vt::delay(1.5), moveToPoint(1, to), vt::call([this] {
                                          scissors->stopAllActions();
                                          scissors->setLocalZOrder(1);
                                      })));
 }
 
-void Exp_1::finishCut(int nextPhase, vt::Vec2 nextHint) {
-    burst();
-    vt::Audio::instance().stopAllEffects();
-    clearStrokes();
-    capOutline->setVisible(true);
-    capOutline->runAction(vt::sequence(vt::delay(1), vt::hide()));
-    hideNameLabel();
-    park(targetCircle);
-    // Input stays on while the scissors fly off, then pauses while the pieces change.
-    requestTouchDisable(1.5);
-    requestTouchEnable(3);
-    phase = nextPhase;
-    hintAfter(3, nextHint);
+DropRow Exp_1::cutDone(int nextPhase, Spot nextHint, std::function<void()> pieces) {
+    return {.hidesLabel = true,
+            // Input stays on while the scissors fly off, then pauses while the pieces change.
+            .input = InputGate::offBetween(1.5, 3),
+            .hint = Hint{3, nextHint},
+            .nextPhase = nextPhase,
+            .also = [this, pieces = std::move(pieces)] {
+                pieces();
+                vt::Audio::instance().stopAllEffects();
+                clearStrokes();
+                capOutline->setVisible(true);
+                capOutline->runAction(vt::sequence(vt::delay(1), vt::hide()));
+            }};
 }
 
-void Exp_1::abandonCut() {
-    checkpointCount = 0;
-    scissors->stopAllActions();
-    vt::Audio::instance().stopAllEffects();
-    moveBack(scissors, 0.5, kScissorsHome);
-    clearStrokes();
+ReleaseRow Exp_1::scissorsBack(std::optional<int> tagAfter, Hint hint) {
+    return {.form = ReleaseRow::Form::Move,
+            .home = kScissorsHome,
+            .tagAfter = tagAfter,
+            .hint = hint,
+            .dropsLine = true,
+            .keepsOnPath = !tagAfter,
+            .stopsEffects = true,
+            .stopsItemActions = true};
 }
 
-void Exp_1::smearGlue(vt::Vec2 stickAt, vt::Vec2 markAt, int markZ, vt::Vec2 stickAway, double stickSeconds) {
-    glueStick->setPosition(design(stickAt));
-    glueMark->setPosition(design(markAt));
+void Exp_1::smearGlue(vt::Vec2 stickAt, vt::Vec2 markAt, int markZ, vt::Vec2 stickAway) {
+    place(glueStick, stickAt);
+    place(glueMark, markAt);
     glueMark->setLocalZOrder(markZ);
     glueMark->runAction(vt::sequence(vt::delay(2), vt::show(), vt::call(playGum)));
-    glueStick->runAction(vt::sequence(vt::delay(3.5), vt::moveTo(stickSeconds, design(stickAway))));
-    park(targetCircle);
+    glueStick->runAction(vt::sequence(vt::delay(3.5), moveToPoint(0.5, stickAway)));
 }
 
 void Exp_1::Screen_Replace() {

@@ -18,26 +18,27 @@ class Exp_1 : public ActivityLayer {
   private:
     void buildPanel();
     void buildTable();
-    std::vector<DragStep> stepTable();
+    std::vector<StepRow> stepTable();
 
-    DragStep bringJar();
-    DragStep capAside();
-    DragStep layPhoto();
-    DragStep capOnPhoto();
-    DragStep traceAroundCap();
-    DragStep cutPhoto();
-    DragStep layCardboard();
-    DragStep cutCardboard();
-    DragStep glueCardboard();
-    DragStep stickPhoto();
-    DragStep glueCap();
-    DragStep pressIntoCap();
+    StepRow bringJar();
+    StepRow capAside();
+    StepRow layPhoto();
+    StepRow capOnPhoto();
+    StepRow traceAroundCap();
+    StepRow cutPhoto();
+    StepRow layCardboard();
+    StepRow cutCardboard();
+    StepRow glueCardboard();
+    StepRow stickPhoto();
+    StepRow glueCap();
+    StepRow pressIntoCap();
 
+    void startCutting();
     // Scissors back in their place (or off the edge) once a cut is done.
     void putScissorsAway(vt::Vec2 to);
-    void finishCut(int nextPhase, vt::Vec2 nextHint);
-    void abandonCut();
-    void smearGlue(vt::Vec2 stickAt, vt::Vec2 markAt, int markZ, vt::Vec2 stickAway, double stickSeconds);
+    DropRow cutDone(int nextPhase, Spot nextHint, std::function<void()> pieces);
+    ReleaseRow scissorsBack(std::optional<int> tagAfter, Hint hint);
+    void smearGlue(vt::Vec2 stickAt, vt::Vec2 markAt, int markZ, vt::Vec2 stickAway);
 
     vt::Sprite* jarPanel = nullptr;
     vt::Sprite* cardboardPanel = nullptr;

@@ -48,25 +48,14 @@ class LineProbe : public ActivityLayer {
         s.pictureGlobal = &_sprt_Exp3;
         return s;
     }
-    DragStep penStep() {
-        DragStep s;
-        s.phase = 0;
-        s.pick = pen;
-        s.onPick = [this] {
-            hold(pen, 1, 2000);
-            resetStroke();
-        };
-        s.held = hasTag(pen, 1);
-        s.followers = {pen};
-        s.probeOffset = kPenTip;
-        StrokeStep line;
-        line.tipOffset = kPenTip;
-        line.threshold = 4;
-        line.passCount = 5;
-        line.armCount = 5;
-        s.stroke = line;
-        s.onDrop = [this] { phase = 1; };
-        return s;
+    StepRow penStep() {
+        return {.phase = 0,
+                .pick = pen,
+                .form = PickForm::holdItem(1, 2000),
+                .startsLine = true,
+                .probeOffset = kPenTip,
+                .stroke = StrokeStep{.tipOffset = kPenTip, .threshold = 4},
+                .drop = {.burst = false, .input = InputGate::untouched()}};
     }
 
     vt::Sprite* pen = nullptr;
