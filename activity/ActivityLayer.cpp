@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "app/Handover.h"
+#include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
@@ -27,12 +28,13 @@ void setDesignScale(vt::Node* node, float factor = 1) {
 
 } // namespace
 
-ActivityLayer::ActivityLayer(ActivitySettings settings) : settings_(std::move(settings)) {}
+ActivityLayer::ActivityLayer(ActivitySettings settings)
+    : settings_(std::move(settings)), project_(game::projectNumbered(settings_.project)) {}
 
 ActivityLayer::~ActivityLayer() = default;
 
 void ActivityLayer::keepPicture(vt::Sprite* picture) {
-    if (settings_.pictureGlobal) *settings_.pictureGlobal = game::spriteFromTexture(picture);
+    if (project_) *project_->picture = game::spriteFromTexture(picture);
 }
 
 bool ActivityLayer::init() {
@@ -54,8 +56,8 @@ void ActivityLayer::writeGlobals() {
     menuOpen = false;
     checkpointCount = 0;
     onPath = false;
-    isSelectedLevel = settings_.mapPage;
-    if (!settings_.recordsEntryAtExit) WhichLevelOpen = settings_.project;
+    isSelectedLevel = project_ ? project_->mapPage : 0;
+    if (!project_ || !project_->recordsEntryAtExit) WhichLevelOpen = settings_.project;
     WhichTextOpen = settings_.project;
 }
 
@@ -138,8 +140,7 @@ void ActivityLayer::addCheckpoints(int count, const std::string& file, float sca
 }
 
 void ActivityLayer::addHandoverPicture() {
-    handoverPicture =
-        game::addHandoverCopy(*this, settings_.pictureGlobal ? settings_.pictureGlobal->get() : nullptr);
+    handoverPicture = game::addHandoverCopy(*this, project_ ? project_->picture->get() : nullptr);
 }
 
 void ActivityLayer::addNameLabel() {
@@ -218,8 +219,8 @@ void ActivityLayer::finale(double particleDelay, double exitDelay, const std::st
 
 void ActivityLayer::pushCompletionScreen() {
     backButton->setOpacity(254);
-    if (settings_.completionFlag) *settings_.completionFlag = true;
-    if (settings_.recordsEntryAtExit) WhichLevelOpen = settings_.project;
+    if (project_) *project_->finished = true;
+    if (project_ && project_->recordsEntryAtExit) WhichLevelOpen = settings_.project;
     vt::Director::instance().pushScene(LevelCompletion::createScene(handoverPicture), 0.5);
 }
 

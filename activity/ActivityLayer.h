@@ -6,6 +6,7 @@
 #include "activity/ActivitySettings.h"
 #include "activity/StepRow.h"
 #include "app/Layout.h"
+#include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -196,6 +197,7 @@ class ActivityLayer : public vt::Layer {
     vt::Vec2 spotPoint(const Spot& spot) const;
 
     ActivitySettings settings_;
+    const game::Project* project_;
     std::vector<StepRow> steps_;
     std::vector<vt::Node*> widened_;
     std::shared_ptr<vt::Sprite> strokeDot_;

@@ -2,21 +2,11 @@
 // The values in which the activities' shared skeleton differs from one project to the next.
 
 #include "engine/core/Geometry.h"
-#include "engine/scene/Sprite.h"
-
 #include <array>
-#include <memory>
 
 struct ActivitySettings {
-    // Project number (1-10): the intro card's title and, unless `recordsEntryAtExit`, `WhichLevelOpen`.
+    // Project number (1-10); everything else the skeleton needs of the project is in its table.
     int project = 0;
-    // The level-map page that holds the project (`isSelectedLevel`).
-    int mapPage = 1;
-    // The photo frame records itself as the last project entered only when it is finished.
-    bool recordsEntryAtExit = false;
-    bool* completionFlag = nullptr;
-    // The class's hand-over picture global (`_sprt_Exp1` ...).
-    std::shared_ptr<vt::Sprite>* pictureGlobal = nullptr;
 
     // z of the dimmer and the pause-menu buttons, and of the finale burst.
     int menuZ = 100000;

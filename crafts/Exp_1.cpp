@@ -9,10 +9,6 @@ namespace {
 ActivitySettings photoFrameSettings() {
     ActivitySettings s;
     s.project = 1;
-    s.mapPage = 2;
-    s.recordsEntryAtExit = true;
-    s.completionFlag = &isExp1Completed;
-    s.pictureGlobal = &_sprt_Exp1;
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "app/Handover.h"
 #include "app/Layout.h"
+#include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
@@ -69,12 +70,12 @@ void LevelCompletion::buildPictures() {
     backgroundMenu = addChild(vt::Menu::create({background}));
     backgroundMenu->setName("backgroundMenu");
 
-    const std::string level = std::to_string(WhichLevelOpen);
     wellDonePopup =
         addPicture(*this, "wellDonePopup", "LCS_Well_Done_Popup.png", game::designPoint(513, 383));
     beforePicture =
-        addPicture(*this, "beforePicture", "Before_" + level + ".png", game::designPoint(313, 366));
-    afterPicture = addPicture(*this, "afterPicture", "After_" + level + ".png", game::designPoint(700, 350));
+        addPicture(*this, "beforePicture", game::beforePicture(WhichLevelOpen), game::designPoint(313, 366));
+    afterPicture =
+        addPicture(*this, "afterPicture", game::afterPicture(WhichLevelOpen), game::designPoint(700, 350));
     shapeMark = addPicture(*this, "shapeMark", "LCS_Shape.png", game::designPoint(522, 483));
 }
 

@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "app/Handover.h"
 #include "app/Layout.h"
+#include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
@@ -46,30 +47,8 @@ vt::Sprite* addSprite(vt::Node& parent, const std::string& name, const std::stri
 }
 
 bool isFinished(int project) {
-    switch (project) {
-    case 1:
-        return isExp1Completed;
-    case 2:
-        return isExp2_1Completed;
-    case 3:
-        return isExp2_2Completed;
-    case 4:
-        return isExp3Completed;
-    case 5:
-        return isExp4Completed;
-    case 6:
-        return isExp5Completed;
-    case 7:
-        return isExp6Completed;
-    case 8:
-        return isExp7Completed;
-    case 9:
-        return isExp8Completed;
-    case 10:
-        return isExp9Completed;
-    default:
-        return false;
-    }
+    const game::Project* p = game::projectNumbered(project);
+    return p && *p->finished;
 }
 
 // The icon's ring, hidden once its project is finished.
@@ -223,51 +202,22 @@ void LevelScreen::startIconAnimations() {
 }
 
 void LevelScreen::applyFinishedLooks() {
-    for (int project = 1; project <= 10; ++project)
+    for (int project = 1; project <= game::kProjectCount; ++project)
         if (isFinished(project)) applyFinishedLook(project);
 }
 
 void LevelScreen::applyFinishedLook(int project) {
-    using game::designPoint;
-    switch (project) {
-    case 1:
-        finishIcon(frameIcon, "LS_Sticker_Panda_.png", true);
-        frameIcon->setPosition(designPoint(1187, 546));
-        break;
-    case 2:
-        focusLightIcon->setPosition(designPoint(2471, 504));
-        finishIcon(focusLightIcon, "LS_Potato_Red2.png", true);
-        break;
-    case 3:
-        tableLampIcon->setPosition(designPoint(2448, 448));
-        finishIcon(tableLampIcon, "LS_Potato_Yellow.png", true);
-        break;
-    case 4:
-        finishIcon(soccerIcon, "LS_Maze-Box.png", false);
-        break;
-    case 5:
+    const game::FinishedLook& look = game::projectNumbered(project)->finishedLook;
+    vt::Sprite* icon = iconOf(project);
+    if (!look.iconFile) {
+        // The crayons show the child's own drawing in the picture frame above their icon.
         crayonsPicture->setTexture(_sprt_pass ? _sprt_pass->texture() : nullptr);
         crayonsPicture->setScale((game::designScaleX() + game::designScaleY()) / 2);
-        break;
-    case 6:
-        finishIcon(piggyBankIcon, "LS_Piggy-Bank.png", true);
-        break;
-    case 7:
-        showpieceIcon->setPositionY(showpieceIcon->positionY() + 40 * game::designScaleY());
-        finishIcon(showpieceIcon, "LS_Bundle.png", true);
-        break;
-    case 8:
-        finishIcon(launcherIcon, "LS_Ball_Glass.png", true);
-        break;
-    case 9:
-        finishIcon(calmJarIcon, "LS_Rounded_Bottle .png", true);
-        break;
-    case 10:
-        finishIcon(stampsIcon, "LS_BDay_Card.png", false);
-        break;
-    default:
-        break;
+        return;
     }
+    if (look.moves) icon->setPosition(game::designPoint(look.movesTo.x, look.movesTo.y));
+    icon->setPositionY(icon->positionY() + look.raise * game::designScaleY());
+    finishIcon(icon, look.iconFile, look.stopsAnimation);
 }
 
 void LevelScreen::celebrateJustFinished() {
@@ -284,30 +234,8 @@ void LevelScreen::celebrateJustFinished() {
 }
 
 vt::Sprite* LevelScreen::iconOf(int project) const {
-    switch (project) {
-    case 1:
-        return frameIcon;
-    case 2:
-        return focusLightIcon;
-    case 3:
-        return tableLampIcon;
-    case 4:
-        return soccerIcon;
-    case 5:
-        return crayonsIcon;
-    case 6:
-        return piggyBankIcon;
-    case 7:
-        return showpieceIcon;
-    case 8:
-        return launcherIcon;
-    case 9:
-        return calmJarIcon;
-    case 10:
-        return stampsIcon;
-    default:
-        return nullptr;
-    }
+    const game::Project* p = game::projectNumbered(project);
+    return p ? static_cast<vt::Sprite*>(mapStrip->childByName(p->mapIcon)) : nullptr;
 }
 
 void LevelScreen::particle() {

@@ -2,27 +2,9 @@
 
 #include "app/GameState.h"
 #include "app/Layout.h"
+#include "app/ProjectTable.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
-
-#include <array>
-
-namespace {
-
-constexpr std::array<const char*, 10> kTitles{
-    "Make a cute photo\n frames from used bottle \njar's cap",
-    "Make a focus light with\nused potato chips tube",
-    "Make a table lamp with\nused potato chips tube",
-    "Make a soccer ground\nfrom an empty pizza box",
-    "Recycle old broken\ncrayons",
-    "Make a piggy bank from\nwaste plastic bottle",
-    "Make a showpiece from\nempty tissue paper\ntube",
-    "Make a ball bullet gun\nfrom disposable glass",
-    "Make cool calm down\njars from waste glass\njar",
-    "Make paint stamps for\nkids with used bottle\ncaps",
-};
-
-} // namespace
 
 std::shared_ptr<StartScreen> StartScreen::create() {
     auto card = std::make_shared<StartScreen>();
@@ -31,8 +13,8 @@ std::shared_ptr<StartScreen> StartScreen::create() {
 }
 
 std::string StartScreen::titleFor(int project) {
-    if (project < 1 || project > static_cast<int>(kTitles.size())) return kCreationTitle;
-    return kTitles[static_cast<size_t>(project - 1)];
+    const game::Project* p = game::projectNumbered(project);
+    return p ? p->title : kCreationTitle;
 }
 
 bool StartScreen::init() {
@@ -71,7 +53,7 @@ bool StartScreen::init() {
     continueMenu->setName("continueMenu");
     continueMenu->setPosition(0, 0);
 
-    if (WhichTextOpen >= 1 && WhichTextOpen <= 10) titleLabel->setString(titleFor(WhichTextOpen));
+    if (game::projectNumbered(WhichTextOpen)) titleLabel->setString(titleFor(WhichTextOpen));
 
     listenForTouches(this, &StartScreen::onTouchBegan, &StartScreen::onTouchMoved,
                      &StartScreen::onTouchEnded);

@@ -44,8 +44,6 @@ class LineProbe : public ActivityLayer {
     static ActivitySettings settings() {
         ActivitySettings s;
         s.project = 4;
-        s.completionFlag = &isExp3Completed;
-        s.pictureGlobal = &_sprt_Exp3;
         return s;
     }
     StepRow penStep() {

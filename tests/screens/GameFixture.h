@@ -1,6 +1,7 @@
 #pragma once
 // A fresh engine and game state for each case, with the values the start-up fixes.
 
+#include "activity/IntroOnlyActivity.h"
 #include "app/ActivityRegistry.h"
 #include "app/GameState.h"
 #include "engine/audio/Audio.h"
@@ -36,6 +37,8 @@ class GameFixture : public ::testing::Test {
         vt::HostMethods::instance().clear();
         for (int p = 1; p <= 10; ++p)
             game::unregisterActivity(p);
+        game::registerFallbackActivity(
+            [](int project, vt::Sprite* picture) { return IntroOnlyActivity::createScene(project, picture); });
     }
     void TearDown() override {
         for (int p = 1; p <= 10; ++p)

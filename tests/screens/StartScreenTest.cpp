@@ -1,5 +1,5 @@
 #include "screens/StartScreen.h"
-#include "app/IntroOnlyActivity.h"
+#include "activity/IntroOnlyActivity.h"
 #include "tests/screens/GameFixture.h"
 
 namespace {

@@ -1,29 +1,18 @@
-#include "app/IntroOnlyActivity.h"
+#include "activity/IntroOnlyActivity.h"
 
-#include "app/ActivityRegistry.h"
 #include "app/GameState.h"
 #include "app/Handover.h"
 #include "app/Layout.h"
+#include "app/ProjectTable.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
 #include "screens/LevelScreen.h"
 #include "screens/StartScreen.h"
 
-namespace {
-
-std::shared_ptr<vt::Sprite>* pictureGlobalOf(int project) {
-    static std::shared_ptr<vt::Sprite>* const globals[] = {
-        &_sprt_Exp1, &_sprt_Exp2_1, &_sprt_Exp2_2, &_sprt_Exp3, &_sprt_Exp4,
-        &_sprt_Exp5, &_sprt_Exp6,   &_sprt_Exp7,   &_sprt_Exp8, &_sprt_Exp9,
-    };
-    return project >= 1 && project <= 10 ? globals[project - 1] : nullptr;
-}
-
-} // namespace
-
 std::shared_ptr<vt::Scene> IntroOnlyActivity::createScene(int project, vt::Sprite* picture) {
     auto scene = vt::Scene::create();
-    if (auto* global = pictureGlobalOf(project)) *global = game::spriteFromTexture(picture);
+    if (const game::Project* p = game::projectNumbered(project))
+        *p->picture = game::spriteFromTexture(picture);
     auto layer = std::make_shared<IntroOnlyActivity>(project);
     layer->init();
     scene->addChild(layer);
@@ -37,8 +26,8 @@ bool IntroOnlyActivity::init() {
     background->setPosition(game::designPoint(512, 384));
     background->setScale(game::designScaleX(), game::designScaleY());
 
-    const auto* global = pictureGlobalOf(project_);
-    handoverPicture = game::addHandoverCopy(*this, global ? global->get() : nullptr);
+    const game::Project* project = game::projectNumbered(project_);
+    handoverPicture = game::addHandoverCopy(*this, project ? project->picture->get() : nullptr);
 
     if (isIphon5) applyWideLayout();
 
@@ -54,10 +43,10 @@ bool IntroOnlyActivity::init() {
 }
 
 void IntroOnlyActivity::setProjectGlobals() {
-    // The photo frame records itself as entered only when it is finished.
-    if (project_ != 1) WhichLevelOpen = project_;
+    const game::Project* project = game::projectNumbered(project_);
+    if (!project || !project->recordsEntryAtExit) WhichLevelOpen = project_;
     WhichTextOpen = project_;
-    isSelectedLevel = game::mapPageOf(project_);
+    isSelectedLevel = project ? project->mapPage : 0;
 }
 
 void IntroOnlyActivity::applyWideLayout() {
@@ -95,7 +84,8 @@ void IntroOnlyActivity::onTouchEnded(const vt::Touch& touch) {
 
 void IntroOnlyActivity::dumpMembers(vt::JsonObject& out) const {
     out.add("project", project_);
-    out.add("activity", game::activityClassName(project_));
+    const game::Project* project = game::projectNumbered(project_);
+    out.add("activity", project ? project->activityClass : "");
     vt::JsonArray point;
     point.add(touchPoint.x).add(touchPoint.y);
     out.addRaw("touchPoint", point.str());

@@ -1,0 +1,122 @@
+#include "app/ProjectTable.h"
+
+#include "app/GameState.h"
+
+#include <array>
+
+namespace game {
+
+namespace {
+
+const std::array<Project, kProjectCount>& table() {
+    static const std::array<Project, kProjectCount> projects{{
+        {1,
+         "Exp_1",
+         2,
+         "Make a cute photo\n frames from used bottle \njar's cap",
+         &isExp1Completed,
+         &_sprt_Exp1,
+         true,
+         "frameIcon",
+         {"LS_Sticker_Panda_.png", true, true, {1187, 546}, 0}},
+        {2,
+         "Exp_2_1",
+         3,
+         "Make a focus light with\nused potato chips tube",
+         &isExp2_1Completed,
+         &_sprt_Exp2_1,
+         false,
+         "focusLightIcon",
+         {"LS_Potato_Red2.png", true, true, {2471, 504}, 0}},
+        {3,
+         "Exp_2_2",
+         3,
+         "Make a table lamp with\nused potato chips tube",
+         &isExp2_2Completed,
+         &_sprt_Exp2_2,
+         false,
+         "tableLampIcon",
+         {"LS_Potato_Yellow.png", true, true, {2448, 448}, 0}},
+        {4,
+         "Exp_3",
+         1,
+         "Make a soccer ground\nfrom an empty pizza box",
+         &isExp3Completed,
+         &_sprt_Exp3,
+         false,
+         "soccerIcon",
+         {"LS_Maze-Box.png", false, false, {}, 0}},
+        {5,
+         "Exp_4",
+         3,
+         "Recycle old broken\ncrayons",
+         &isExp4Completed,
+         &_sprt_Exp4,
+         false,
+         "crayonsIcon",
+         {nullptr, false, false, {}, 0}},
+        {6,
+         "Exp_5",
+         1,
+         "Make a piggy bank from\nwaste plastic bottle",
+         &isExp5Completed,
+         &_sprt_Exp5,
+         false,
+         "piggyBankIcon",
+         {"LS_Piggy-Bank.png", true, false, {}, 0}},
+        {7,
+         "Exp_6",
+         2,
+         "Make a showpiece from\nempty tissue paper\ntube",
+         &isExp6Completed,
+         &_sprt_Exp6,
+         false,
+         "showpieceIcon",
+         {"LS_Bundle.png", true, false, {}, 40}},
+        {8,
+         "Exp_7",
+         1,
+         "Make a ball bullet gun\nfrom disposable glass",
+         &isExp7Completed,
+         &_sprt_Exp7,
+         false,
+         "launcherIcon",
+         {"LS_Ball_Glass.png", true, false, {}, 0}},
+        {9,
+         "Exp_8",
+         2,
+         "Make cool calm down\njars from waste glass\njar",
+         &isExp8Completed,
+         &_sprt_Exp8,
+         false,
+         "calmJarIcon",
+         {"LS_Rounded_Bottle .png", true, false, {}, 0}},
+        {10,
+         "Exp_9",
+         3,
+         "Make paint stamps for\nkids with used bottle\ncaps",
+         &isExp9Completed,
+         &_sprt_Exp9,
+         false,
+         "stampsIcon",
+         {"LS_BDay_Card.png", false, false, {}, 0}},
+    }};
+    return projects;
+}
+
+} // namespace
+
+const Project* projectNumbered(int number) {
+    if (number < 1 || number > kProjectCount) return nullptr;
+    return &table()[static_cast<size_t>(number - 1)];
+}
+
+std::string beforePicture(int number) {
+    return "Before_" + std::to_string(number) + ".png";
+}
+
+std::string afterPicture(int number) {
+    return "After_" + std::to_string(number) + ".png";
+}
+
+} // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// The ten projects: everything the screens, the skeleton and the game state look up per project.
+
+#include "engine/core/Geometry.h"
+#include "engine/scene/Sprite.h"
+
+#include <memory>
+#include <string>
+
+namespace game {
+
+inline constexpr int kProjectCount = 10;
+
+// How a project's map icon looks once the project is finished.
+struct FinishedLook {
+    const char* iconFile = nullptr; // null: the icon keeps its picture (the crayons show the drawing)
+    bool stopsAnimation = true;
+    // The icon moves to this map point, or up by `raise` design units.
+    bool moves = false;
+    vt::Vec2 movesTo{};
+    float raise = 0;
+};
+
+struct Project {
+    int number = 0;
+    const char* activityClass = "";
+    int mapPage = 0;
+    const char* title = "";
+    bool* finished = nullptr;
+    std::shared_ptr<vt::Sprite>* picture = nullptr;
+    // The photo frame records itself as the last project entered only when it is finished.
+    bool recordsEntryAtExit = false;
+    const char* mapIcon = "";
+    FinishedLook finishedLook{};
+};
+
+// The project numbered 1-10, or null.
+const Project* projectNumbered(int number);
+// The completion screen's pictures, looked up by any number (a number without a project names a
+// picture that is not packaged, which shows the placeholder).
+std::string beforePicture(int number);
+std::string afterPicture(int number);
+
+} // namespace game
