@@ -12,11 +12,14 @@
 namespace vt {
 namespace {
 
-Vec2 lerp(Vec2 a, Vec2 b, double t) {
-    return a + (b - a) * static_cast<float>(t);
-}
+// In double, and exactly the end value at t == 1: a move that starts far away (a hint hand parked
+// off screen) still lands on its point.
 float lerp(float a, float b, double t) {
-    return a + (b - a) * static_cast<float>(t);
+    if (t == 1.0) return b;
+    return static_cast<float>(a + (static_cast<double>(b) - a) * t);
+}
+Vec2 lerp(Vec2 a, Vec2 b, double t) {
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
 }
 
 class MoveTo : public IntervalAction {
@@ -82,17 +85,17 @@ class JumpBy : public IntervalAction {
     void start(Node* t) override {
         IntervalAction::start(t);
         from_ = t->position();
-        if (absolute_) delta_ = delta_ - from_, absolute_ = false;
+        end_ = absolute_ ? delta_ : from_ + delta_;
     }
     void update(double p) override {
         const double frac = std::fmod(p * jumps_, 1.0);
         const double lift = p >= 1.0 ? 0.0 : height_ * 4 * frac * (1 - frac);
-        const Vec2 at = from_ + delta_ * static_cast<float>(p);
+        const Vec2 at = lerp(from_, end_, p);
         target_->setPosition(at.x, at.y + static_cast<float>(lift));
     }
 
   private:
-    Vec2 delta_, from_;
+    Vec2 delta_, from_, end_;
     float height_;
     int jumps_;
     bool absolute_;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vt;
 using testkit::advance;
 using testkit::frames;
@@ -168,6 +170,36 @@ TEST_F(DirectorTest, EaseBackOutOvershootsAndLandsOnTarget) {
     EXPECT_GT(furthest, 54 + 10);
     frames(1);
     EXPECT_FLOAT_EQ(node->positionX(), 54);
+}
+
+// A hint hand waits parked far off screen; its moves from there must end on the exact point.
+TEST_F(DirectorTest, MovesAndJumpsFromAFarParkingSpotEndExactlyOnTheirPoint) {
+    Layer* layer = runLayer();
+    struct Case {
+        const char* name;
+        std::function<ActionPtr()> make;
+    };
+    const Case cases[] = {
+        {"moveTo",
+         [] {
+             return moveTo(0.5, {90, 583});
+         }},
+        {"jumpTo",
+         [] {
+             return jumpTo(0.5, {90, 583}, 30, 1);
+         }},
+        {"eased",
+         [] {
+             return easeOut(moveTo(0.5, {90, 583}), 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto* node = layer->addChild(Node::create());
+        node->setPosition(1e8f, 1e8f);
+        node->runAction(c.make());
+        advance(0.6);
+        EXPECT_EQ(node->position(), Vec2(90, 583)) << c.name;
+    }
 }
 
 TEST_F(DirectorTest, RotateToTurnsTheShortWayAndJumpLandsWhereItStarted) {
