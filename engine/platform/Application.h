@@ -12,6 +12,9 @@ namespace vt {
 class Application {
   public:
     virtual ~Application() = default;
+    // The name the program goes by in messages and for its settings folder, and its window title.
+    virtual std::string programName() const { return "game"; }
+    virtual std::string displayName() const { return programName(); }
     // Asked before the surface exists.
     virtual SurfaceBits surfaceBits() const { return {}; }
     // Called once; the game builds its first scene here.

@@ -82,10 +82,9 @@ void deliver(const InputEvent& e, Application& app, bool& quit) {
 int runDesktop(Application& app, std::optional<Script> script, const std::string& shotsDir) {
     SdlWindow window;
     std::string error;
-    if (!window.open("Vorlentide", 1024, 768, &error)) {
-        std::fprintf(stderr,
-                     "vorlentide: cannot open a window (%s); run with --headless --script FILE instead\n",
-                     error.c_str());
+    if (!window.open(app.displayName(), 1024, 768, &error)) {
+        std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless --script FILE instead\n",
+                     app.programName().c_str(), error.c_str());
         return 1;
     }
     DesktopPlatform platform;

@@ -26,21 +26,22 @@ Settings& Settings::instance() {
     return settings;
 }
 
-std::string Settings::defaultFolder() {
+std::string Settings::defaultFolder(const std::string& programName) {
     // Relative XDG paths are to be ignored.
     const std::string configHome = environment("XDG_CONFIG_HOME");
-    if (configHome.starts_with('/')) return configHome + "/vorlentide";
+    if (configHome.starts_with('/')) return configHome + "/" + programName;
     const std::string home = environment("HOME");
-    if (!home.empty()) return home + "/.config/vorlentide";
-    return ".config/vorlentide";
+    if (!home.empty()) return home + "/.config/" + programName;
+    return ".config/" + programName;
 }
 
 std::string Settings::filePath() const {
     return folder_ + "/" + kFileName;
 }
 
-void Settings::open(const std::string& folder) {
+void Settings::open(const std::string& folder, const std::string& owner) {
     folder_ = folder;
+    owner_ = owner;
     values_.clear();
     std::string text;
     std::string error;
@@ -78,7 +79,7 @@ bool Settings::flush() {
         return false;
     }
     std::string error;
-    if (settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_), error))
+    if (settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_, owner_), error))
         return true;
     log::warn("settings not saved: " + error);
     return false;

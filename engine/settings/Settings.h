@@ -11,12 +11,13 @@ class Settings {
     static constexpr const char* kFileName = "settings.ini";
 
     static Settings& instance();
-    // $XDG_CONFIG_HOME/vorlentide, else $HOME/.config/vorlentide.
-    static std::string defaultFolder();
+    // $XDG_CONFIG_HOME/<program>, else $HOME/.config/<program>.
+    static std::string defaultFolder(const std::string& programName);
 
     // Loads the store of `folder`. A missing file is an empty store; what cannot be read is dropped
     // with one warning, and the store keeps what could be read.
-    void open(const std::string& folder);
+    // `owner` names the program in the file's first comment line.
+    void open(const std::string& folder, const std::string& owner = "Game");
     const std::string& folder() const { return folder_; }
     std::string filePath() const;
 
@@ -28,6 +29,7 @@ class Settings {
 
   private:
     std::string folder_;
+    std::string owner_ = "Game";
     std::map<std::string, bool> values_;
 };
 

@@ -90,8 +90,8 @@ Parsed parse(std::string_view text) {
     return parsed;
 }
 
-std::string format(const std::map<std::string, bool>& values) {
-    std::string text = "# Vorlentide settings\n";
+std::string format(const std::map<std::string, bool>& values, const std::string& owner) {
+    std::string text = "# " + owner + " settings\n";
     for (const auto& [key, value] : values)
         text += key + (value ? "=true\n" : "=false\n");
     return text;

@@ -21,7 +21,7 @@ struct Parsed {
     int badLines = 0; // lines that are neither blank, comment, nor a valid key=true|false
 };
 Parsed parse(std::string_view text);
-std::string format(const std::map<std::string, bool>& values);
+std::string format(const std::map<std::string, bool>& values, const std::string& owner);
 
 enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 // Reads the whole file into `text` (up to kMaxFileSize bytes); `error` says why when not Ok.

@@ -236,7 +236,8 @@ TEST(SettingsFolder, FollowsTheXdgRule) {
         else
             unsetenv("XDG_CONFIG_HOME");
         setenv("HOME", c.home, 1);
-        EXPECT_EQ(Settings::defaultFolder(), c.expected) << (c.configHome ? c.configHome : "(unset)");
+        EXPECT_EQ(Settings::defaultFolder("vorlentide"), c.expected)
+            << (c.configHome ? c.configHome : "(unset)");
     }
     const auto restore = [](const char* name, const std::optional<std::string>& value) {
         if (value)
