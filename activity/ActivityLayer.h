@@ -14,6 +14,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "screens/MenuLayer.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@
 
 class StartScreen;
 
-class ActivityLayer : public vt::Layer {
+class ActivityLayer : public screens::MenuLayer {
   public:
     explicit ActivityLayer(ActivitySettings settings);
     ~ActivityLayer() override;
@@ -40,9 +41,6 @@ class ActivityLayer : public vt::Layer {
     // The set-up; always succeeds.
     bool init();
 
-    void Touch_Enable();
-    void Touch_Disable();
-    void KeyBackOn();
     void Tap_Sound();
     void particle();
     void Final_Particle();
