@@ -79,6 +79,7 @@ struct BlendCase {
     const char* name;
     BlendFunc blend;
     Color4B src, dst, expected;
+    friend void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BlendFunctions : public ::testing::TestWithParam<BlendCase> {};
