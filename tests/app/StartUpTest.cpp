@@ -1,4 +1,4 @@
-#include "app/CraftApp.h"
+#include "CraftApp.h"
 #include "engine/settings/Settings.h"
 #include "screens/Splace_Screen.h"
 #include "tests/screens/GameFixture.h"

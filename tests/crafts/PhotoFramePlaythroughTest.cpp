@@ -1,7 +1,7 @@
 // Plays scripts/playthrough_exp1.txt through the game's own headless runner, from the splash to the
 // finished photo frame on the level map, and reads what happened from the trace file.
 
-#include "app/CraftApp.h"
+#include "CraftApp.h"
 #include "app/GameState.h"
 #include "crafts/CraftRegistry.h"
 #include "engine/platform/Runner.h"

@@ -1,4 +1,4 @@
-#include "app/CraftApp.h"
+#include "CraftApp.h"
 
 #include "app/GameState.h"
 #include "engine/audio/Audio.h"
