@@ -129,7 +129,8 @@ class ActivityLayer : public screens::MenuLayer {
     // Input off now and back on after `seconds`.
     void inputOffFor(double seconds) { gateInput(InputGate::offFor(seconds)); }
     void requestTouchEnable(double seconds);
-    void requestTouchDisable(double seconds);
+    // Input off after `seconds`, and back on `offFor` seconds later unless an enable is pending then.
+    void requestTouchDisable(double seconds, double offFor);
     void giveHint(const Hint& hint);
     void hintAfter(double seconds, Spot spot) { giveHint({seconds, spot}); }
 

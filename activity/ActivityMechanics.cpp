@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/director/Director.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -336,7 +337,7 @@ void ActivityLayer::gateInput(const InputGate& gate) {
     if (gate.offAt == 0)
         Touch_Disable();
     else if (gate.offAt > 0)
-        requestTouchDisable(gate.offAt);
+        requestTouchDisable(gate.offAt, gate.onAt - gate.offAt);
     if (gate.onAt >= 0) requestTouchEnable(gate.onAt);
 }
 
@@ -344,8 +345,15 @@ void ActivityLayer::requestTouchEnable(double seconds) {
     scheduleOnce([this] { Touch_Enable(); }, seconds, "Touch_Enable");
 }
 
-void ActivityLayer::requestTouchDisable(double seconds) {
-    scheduleOnce([this] { Touch_Disable(); }, seconds, "Touch_Disable");
+void ActivityLayer::requestTouchDisable(double seconds, double offFor) {
+    scheduleOnce(
+        [this, offFor] {
+            Touch_Disable();
+            // A quick touch may have asked for input back before this pause began, taking the place of
+            // the enable meant to end it: the pause then ends on its own.
+            if (!isScheduled("Touch_Enable")) requestTouchEnable(std::max(offFor, 0.0));
+        },
+        seconds, "Touch_Disable");
 }
 
 void ActivityLayer::giveHint(const Hint& hint) {
