@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kLabelSeconds = 2.0;
 constexpr double kFlyOffSeconds = 0.1;
+constexpr float kMostStampsPerMove = 2048;
 constexpr float kOffTopY = 1500;
 constexpr double kScissorFrameSeconds = 0.2;
 
@@ -298,10 +299,15 @@ void ActivityLayer::stampStroke(vt::Vec2 current, vt::Vec2 previous, vt::Vec2 ti
     strokeDot_->setScale(dotScale);
     strokeDot_->setColor(color);
     const float distance = current.distance(previous);
+    if (!std::isfinite(distance)) return;
+    // A dot a unit along the move; a move longer than the window is spread over as many dots.
+    const float spacing = std::max(1.0f, distance / kMostStampsPerMove);
+    const int dots = static_cast<int>(std::ceil(distance / spacing));
     const vt::Vec2 tip = design(tipOffset);
     drawSurface->begin();
-    for (float i = 0; i < distance; i += 1) {
-        strokeDot_->setPosition(current + (previous - current) * (i / distance) + tip);
+    for (int i = 0; i < dots; ++i) {
+        const float along = static_cast<float>(i) * spacing / distance;
+        strokeDot_->setPosition(current + (previous - current) * along + tip);
         drawSurface->drawNode(strokeDot_.get());
     }
     drawSurface->end();

@@ -1,8 +1,10 @@
 #include "engine/director/EventDispatcher.h"
 
+#include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt {
 
@@ -16,6 +18,17 @@ void collectInDrawOrder(Node* node, std::vector<Node*>& out) {
     out.push_back(node);
     for (; i < kids.size(); ++i)
         collectInDrawOrder(kids[i].get(), out);
+}
+
+// Touch points from outside stay finite and within a window's size of the window, so that no handler
+// works on infinities or on distances that floats cannot count in.
+Vec2 nearWindow(Vec2 p, Vec2 fallback) {
+    const Size window = Director::instance().winSize();
+    const auto bound = [](float v, float extent, float instead) {
+        if (!std::isfinite(v)) return std::isfinite(instead) ? instead : 0.0f;
+        return extent > 0 ? std::clamp(v, -extent, 2 * extent) : v;
+    };
+    return {bound(p.x, window.width, fallback.x), bound(p.y, window.height, fallback.y)};
 }
 } // namespace
 
@@ -47,6 +60,7 @@ std::vector<EventDispatcher::Entry> EventDispatcher::listenersInDispatchOrder() 
 }
 
 void EventDispatcher::touchDown(Vec2 p) {
+    p = nearWindow(p, touch_.location);
     touch_ = {p, p, p};
     fingerDown_ = true;
     claimed_.clear();
@@ -60,6 +74,7 @@ void EventDispatcher::touchDown(Vec2 p) {
 }
 
 void EventDispatcher::touchMove(Vec2 p) {
+    p = nearWindow(p, touch_.location);
     touch_.previousLocation = fingerDown_ ? touch_.location : p;
     touch_.location = p;
     if (!enabled_ || !scene_) return;
@@ -75,6 +90,7 @@ void EventDispatcher::touchMove(Vec2 p) {
 }
 
 void EventDispatcher::touchUp(Vec2 p) {
+    p = nearWindow(p, touch_.location);
     touch_.previousLocation = fingerDown_ ? touch_.location : p;
     touch_.location = p;
     fingerDown_ = false;

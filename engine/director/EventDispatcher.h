@@ -40,6 +40,8 @@ class EventDispatcher {
     void touchMove(Vec2 windowPoint);
     void touchUp(Vec2 windowPoint);
     void key(KeyCode code);
+    // The last touch event as handlers saw it.
+    const Touch& currentTouch() const { return touch_; }
     // Forgets the finger (scene changes end any claim).
     void resetTouch();
 
