@@ -101,6 +101,14 @@ TEST_F(RunnerTest, BrokenScriptsStopWithTheirLineNumber) {
         {"drag 1 2 3\n", "script.txt:1: drag needs X1 Y1 X2 Y2"},
         {"shot ../escape\n", "script.txt:1: shot needs one NAME"},
         {"wait -1\n", "script.txt:1: wait needs one time"},
+        {"wait 4e7\n", "script.txt:1: bad number '4e7'"},
+        {"wait 90000\n", "script.txt:1: wait needs one time in seconds, 0 to 86400"},
+        {"tap 1e39 5\n", "script.txt:1: bad number '1e39'"},
+        {"move 3 -2e6\n", "script.txt:1: bad number '-2e6'"},
+        {"drag 1 2 3 4 1e5\n", "script.txt:1: drag time must be 0 to 86400 seconds"},
+        {"\x01\x02\xffz\n", "script.txt:1: unknown command '?\x3f?z'"},
+        {"tap 1 2\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
+         "script.txt:2: unknown command 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -126,4 +134,6 @@ TEST_F(RunnerTest, BadCommandLinesAndMissingScriptsFailClearly) {
 
     EXPECT_FALSE(loadScript(path("nope.txt"), &error));
     EXPECT_NE(error.find("cannot read the script file"), std::string::npos);
+    EXPECT_FALSE(loadScript(::testing::TempDir(), &error)) << "a folder is not an empty script";
+    EXPECT_NE(error.find("is a folder, not a script file"), std::string::npos);
 }
