@@ -6,6 +6,7 @@
 #include "engine/settings/SettingsFile.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace vt {
 namespace {
@@ -43,12 +44,23 @@ void Settings::open(const std::string& folder, const std::string& owner) {
     folder_ = folder;
     owner_ = owner;
     values_.clear();
+    keepFileAsIs_ = false;
+    settings_file::removeStaleTemporaries(folder, kFileName);
     std::string text;
     std::string error;
     const auto result = settings_file::read(filePath(), text, error);
     if (result == settings_file::ReadResult::Missing) return;
+    if (result == settings_file::ReadResult::TooLarge) {
+        const std::string aside = filePath() + ".too-large";
+        std::error_code code;
+        std::filesystem::rename(filePath(), aside, code);
+        keepFileAsIs_ = static_cast<bool>(code);
+        reportBadFile(filePath(), error + (code ? "; it could not be moved aside" : "; kept as " + aside));
+        return;
+    }
     if (result != settings_file::ReadResult::Ok) {
-        reportBadFile(filePath(), error);
+        keepFileAsIs_ = true;
+        reportBadFile(filePath(), error + "; it is left as it is");
         return;
     }
     auto parsed = settings_file::parse(text);
@@ -76,6 +88,11 @@ bool Settings::flush() {
     Trace::instance().write("setting", JsonObject().add("op", "flush"));
     if (folder_.empty()) {
         log::warnOnce("settings:no-folder", "settings not saved: no settings folder was opened");
+        return false;
+    }
+    if (keepFileAsIs_) {
+        log::warnOnce("settings:kept:" + filePath(),
+                      "settings not saved: " + filePath() + " could not be read and is left as it is");
         return false;
     }
     std::string error;
