@@ -30,6 +30,16 @@ std::string defaultAssetFolder() {
     return VT_DEFAULT_ASSET_DIR;
 }
 
+// Said once, before the first picture is missed.
+void reportUnusableAssetFolder(const std::string& folder) {
+    std::error_code code;
+    if (!std::filesystem::is_directory(folder, code))
+        log::warn("no asset folder at " + folder + ": pictures show placeholders and there is no sound");
+    else if (std::filesystem::is_empty(folder, code))
+        log::warn("the asset folder " + folder +
+                  " is empty: pictures show placeholders and there is no sound");
+}
+
 bool takeValue(int argc, const char* const* argv, int& i, std::string& out, std::string* error) {
     if (i + 1 >= argc) {
         if (error) *error = std::string(argv[i]) + " needs a value";
@@ -138,6 +148,7 @@ int runApplication(Application& app, const LaunchOptions& options) {
     }
     if (options.seed) Random::instance().seed(*options.seed);
     Assets::instance().setRoot(options.assetsDir.empty() ? defaultAssetFolder() : options.assetsDir);
+    reportUnusableAssetFolder(Assets::instance().root());
     Settings::instance().open(options.settingsDir.empty() ? Settings::defaultFolder(app.programName())
                                                           : options.settingsDir,
                               app.displayName());

@@ -6,6 +6,8 @@
 #include "engine/render/Png.h"
 #include "tests/support/Harness.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,6 +121,18 @@ TEST_F(RunnerTest, BrokenScriptsStopWithTheirLineNumber) {
     EXPECT_NE(run("wait 1\nbogus\n"), 0);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("script.txt:2: unknown command 'bogus'"),
               std::string::npos);
+}
+
+TEST_F(RunnerTest, AMissingOrEmptyAssetFolderIsSaidOnceUpFront) {
+    fs::create_directories(dir_ / "empty");
+    for (const std::string folder : {path("empty"), path("nowhere")}) {
+        const int warningsBefore = log::warningCount();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run("wait 0.1\n", {"--assets", folder}), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(folder), std::string::npos) << said;
+        EXPECT_GE(log::warningCount(), warningsBefore + 1);
+    }
 }
 
 TEST_F(RunnerTest, BadCommandLinesAndMissingScriptsFailClearly) {
