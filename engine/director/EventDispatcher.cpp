@@ -46,11 +46,24 @@ void EventDispatcher::setEnabled(bool enabled) {
     enabled_ = enabled;
 }
 
+void EventDispatcher::setModal(Node* node) {
+    modal_ = node;
+    claimed_.clear();
+}
+
+bool EventDispatcher::accepts(const Node* node) const {
+    if (!modal_) return true;
+    for (; node; node = node->parent())
+        if (node == modal_) return true;
+    return false;
+}
+
 std::vector<EventDispatcher::Entry> EventDispatcher::listenersInDispatchOrder() const {
     std::vector<Entry> ordered;
-    if (!scene_) return ordered;
+    Node* root = modal_ ? modal_ : scene_;
+    if (!root) return ordered;
     std::vector<Node*> nodes;
-    collectInDrawOrder(scene_, nodes);
+    collectInDrawOrder(root, nodes);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         if (!(*it)->isRunning()) continue;
         for (const auto& e : entries_)
@@ -64,7 +77,7 @@ void EventDispatcher::touchDown(Vec2 p) {
     touch_ = {p, p, p};
     fingerDown_ = true;
     claimed_.clear();
-    if (!enabled_ || !scene_) return;
+    if (!open()) return;
     for (const auto& e : listenersInDispatchOrder()) {
         auto keep = e.node->weak_from_this().lock();
         if (!e.listener->began || !e.listener->began(touch_)) continue;
@@ -77,7 +90,7 @@ void EventDispatcher::touchMove(Vec2 p) {
     p = nearWindow(p, touch_.location);
     touch_.previousLocation = fingerDown_ ? touch_.location : p;
     touch_.location = p;
-    if (!enabled_ || !scene_) return;
+    if (!open()) return;
     const auto claimants = claimed_;
     for (const auto& e : claimants) {
         // A listener removed by an earlier handler of this event hears nothing more.
@@ -96,7 +109,7 @@ void EventDispatcher::touchUp(Vec2 p) {
     fingerDown_ = false;
     const auto claimants = std::move(claimed_);
     claimed_.clear();
-    if (!enabled_ || !scene_) return;
+    if (!open()) return;
     for (const auto& e : claimants) {
         if (std::none_of(entries_.begin(), entries_.end(),
                          [&](const Entry& c) { return c.listener == e.listener; }))
@@ -107,9 +120,9 @@ void EventDispatcher::touchUp(Vec2 p) {
 }
 
 void EventDispatcher::key(KeyCode code) {
-    if (!enabled_ || !scene_) return;
+    if (!open()) return;
     std::vector<Node*> nodes;
-    collectInDrawOrder(scene_, nodes);
+    collectInDrawOrder(modal_ ? modal_ : scene_, nodes);
     std::vector<std::shared_ptr<Node>> layers;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         auto* layer = dynamic_cast<Layer*>(*it);

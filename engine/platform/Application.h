@@ -31,9 +31,6 @@ class Platform {
     static void setCurrent(Platform* platform);
 
     virtual bool isHeadless() const = 0;
-    // A modal question with two answers; true for `yes`. Headless runs answer false.
-    virtual bool confirm(const std::string& title, const std::string& message, const std::string& yes,
-                         const std::string& no) = 0;
     // Ends the game loop cleanly after the current frame.
     virtual void quit() = 0;
 };

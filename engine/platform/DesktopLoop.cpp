@@ -21,34 +21,12 @@ namespace {
 class DesktopPlatform : public Platform {
   public:
     bool isHeadless() const override { return false; }
-    bool confirm(const std::string& title, const std::string& message, const std::string& yes,
-                 const std::string& no) override;
     void quit() override { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
   private:
     bool quit_ = false;
 };
-
-bool DesktopPlatform::confirm(const std::string& title, const std::string& message, const std::string& yes,
-                              const std::string& no) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.title = title.c_str();
-    box.message = message.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        log::warn(std::string("cannot show the question: ") + SDL_GetError());
-        return false;
-    }
-    return chosen == 1;
-}
 
 void deliver(const InputEvent& e, Application& app, bool& quit) {
     EventDispatcher& events = Director::instance().eventDispatcher();

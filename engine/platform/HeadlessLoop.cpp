@@ -11,9 +11,6 @@ namespace {
 class HeadlessPlatform : public Platform {
   public:
     bool isHeadless() const override { return true; }
-    bool confirm(const std::string&, const std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
     void quit() override { quit_ = true; }
     bool quitRequested() const { return quit_; }
 

@@ -125,7 +125,7 @@ TEST_F(RunnerTest, BrokenScriptsStopWithTheirLineNumber) {
 
 TEST_F(RunnerTest, AMissingOrEmptyAssetFolderIsSaidOnceUpFront) {
     fs::create_directories(dir_ / "empty");
-    for (const std::string folder : {path("empty"), path("nowhere")}) {
+    for (const std::string& folder : {path("empty"), path("nowhere")}) {
         const int warningsBefore = log::warningCount();
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(run("wait 0.1\n", {"--assets", folder}), 0);
