@@ -93,10 +93,10 @@ std::vector<StepRow> Exp_9::stepTable() {
             takeCapOff(),
             traceStar(),
             bringInkPad(),
-            inkCap(4, 3, "Exp_Small_Star_Cap.png", kHintAtCap),
+            inkCap(4, 3),
             bringCard(),
             stampCard(1, 5, {827, 234}, {824, 233}),
-            inkCap(7, 7, "Exp_Small_Star_Cap.png", kHintAtCap),
+            inkCap(7, 7),
             stampCard(2, 9, {897, 234}, {896, 233})};
 }
 
@@ -174,7 +174,7 @@ StepRow Exp_9::bringInkPad() {
                 .form = ReleaseRow::Form::FlyOffTop, .tagAfter = 0, .hint = Hint{0.5, {515, 585}}}};
 }
 
-StepRow Exp_9::inkCap(int inkPhase, int tag, const char* releasePicture, Hint releaseHint) {
+StepRow Exp_9::inkCap(int inkPhase, int tag) {
     const bool first = inkPhase == 4;
     return {
         .phase = inkPhase,
@@ -197,7 +197,7 @@ StepRow Exp_9::inkCap(int inkPhase, int tag, const char* releasePicture, Hint re
                          if (first)
                              toolHint->runAction(vt::sequence(vt::delay(0.5), moveToPoint(3, {822, 577})));
                      }},
-        .release = capJumpsHome(releasePicture, releaseHint)};
+        .release = capJumpsHome("Exp_Small_Star_Cap.png", kHintAtCap)};
 }
 
 StepRow Exp_9::bringCard() {

@@ -30,7 +30,7 @@ class Exp_9 : public ActivityLayer {
     StepRow takeCapOff();
     StepRow traceStar();
     StepRow bringInkPad();
-    StepRow inkCap(int phase, int tag, const char* heldPicture, Hint nextHint);
+    StepRow inkCap(int phase, int tag);
     StepRow bringCard();
     StepRow stampCard(int stamp, int tag, vt::Vec2 target, vt::Vec2 printAt);
 
