@@ -7,6 +7,7 @@
 #include "engine/platform/Runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,9 @@ bool has(const std::string& line, const std::string& needle) {
 }
 
 TEST(PaintStampsPlaythrough, TheScriptMakesTheStampsFromTheMapToTheMap) {
-    const fs::path out = fs::temp_directory_path() / "vorlentide_playthrough_exp9";
+    // One folder per process: other checkouts may play the same script at the same time.
+    const fs::path out =
+        fs::temp_directory_path() / ("vorlentide_playthrough_exp9_" + std::to_string(getpid()));
     fs::remove_all(out);
     fs::create_directories(out / "settings");
     game::resetGameState();
@@ -96,9 +99,9 @@ TEST(PaintStampsPlaythrough, TheScriptMakesTheStampsFromTheMapToTheMap) {
     EXPECT_TRUE(has(lines[static_cast<size_t>(mapDump)],
                     "\"name\":\"stampsIcon\",\"parent\":\"mapStrip\",\"file\":\"LS_BDay_Card.png\""))
         << "project 10 shows its finished look";
-
     for (const char* shot : {"exp9_intro", "exp9_step02_painting", "exp9_after_step08", "exp9_completion"})
         EXPECT_TRUE(fs::exists(out / "shots" / (std::string(shot) + ".png"))) << shot;
+    fs::remove_all(out);
 }
 
 } // namespace
