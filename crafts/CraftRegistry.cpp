@@ -3,6 +3,7 @@
 #include "activity/IntroOnlyActivity.h"
 #include "app/ActivityRegistry.h"
 #include "crafts/Exp_1.h"
+#include "crafts/Exp_2_1.h"
 #include "crafts/Exp_9.h"
 
 namespace crafts {
@@ -11,6 +12,7 @@ void registerAll() {
     game::registerFallbackActivity(
         [](int project, vt::Sprite* picture) { return IntroOnlyActivity::createScene(project, picture); });
     game::registerActivity(1, [](vt::Sprite* picture) { return Exp_1::createScene(picture); });
+    game::registerActivity(2, [](vt::Sprite* picture) { return Exp_2_1::createScene(picture); });
     game::registerActivity(10, [](vt::Sprite* picture) { return Exp_9::createScene(picture); });
 }
 
