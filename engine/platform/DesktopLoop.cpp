@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/platform/StopSignals.h"
 
 #include <SDL.h>
 
@@ -65,6 +66,7 @@ int runDesktop(Application& app, std::optional<Script> script, const std::string
                      app.programName().c_str(), error.c_str());
         return 1;
     }
+    installStopSignals(); // after the window's toolkit, which sets handlers of its own
     DesktopPlatform platform;
     Platform::setCurrent(&platform);
     Audio::instance().setBackend(std::make_unique<SdlMixerAudio>(Assets::instance().root()));
@@ -83,7 +85,7 @@ int runDesktop(Application& app, std::optional<Script> script, const std::string
     Image frame(1024, 768);
     auto due = Clock::now();
     bool quit = false;
-    while (!quit && !platform.quitRequested()) {
+    while (!quit && !platform.quitRequested() && !stopSignalled()) {
         for (const InputEvent& e : window.pollEvents())
             deliver(e, app, quit);
         if (player && (!player->beginFrame() && player->quitRequested())) break;

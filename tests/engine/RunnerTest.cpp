@@ -9,6 +9,12 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -132,6 +138,38 @@ TEST_F(RunnerTest, AMissingOrEmptyAssetFolderIsSaidOnceUpFront) {
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(folder), std::string::npos) << said;
         EXPECT_GE(log::warningCount(), warningsBefore + 1);
+    }
+}
+
+// A stop signal at any moment ends the game cleanly: exit code 0 and a trace whose lines are whole.
+TEST_F(RunnerTest, SigtermAndSigintEndTheGameCleanly) {
+    write("long.txt", "wait 86400\n");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const std::string trace = path("signal.jsonl");
+        const std::string script = path("long.txt");
+        const std::string settings = path("settings");
+        const char* argv[] = {VT_BINARY_DIR "/vorlentide",
+                              "--headless",
+                              "--script",
+                              script.c_str(),
+                              "--trace",
+                              trace.c_str(),
+                              "--settings",
+                              settings.c_str(),
+                              nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by the game";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::ifstream in(trace);
+        std::string last;
+        for (std::string line; std::getline(in, line);)
+            last = line;
+        EXPECT_EQ(last.back(), '}') << last;
     }
 }
 
