@@ -219,8 +219,18 @@ void Exp_4::crayonsOntoTable() {
 StepRow Exp_4::bringTray() {
     return {.phase = 2,
             .pick = panelTray,
-            .form = PickForm::dragCopy(bigTray, 0, 1),
+            // The tray keeps its place among its siblings, so that the pieces and crayons put in it
+            // show above it.
             .label = "Cooking Tray",
+            .onPick =
+                [this] {
+                    panelTray->setTag(1);
+                    panelTray->setVisible(false);
+                    bigTray->setVisible(true);
+                    bigTray->setPosition(touchPoint);
+                },
+            .held = hasTag(panelTray, 1),
+            .followers = {bigTray},
             .labelOffset = vt::Vec2{0, -150},
             .target = vt::Vec2{880, 293},
             .drop = {.placeOnTarget = {bigTray},

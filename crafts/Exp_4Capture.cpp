@@ -46,9 +46,13 @@ std::shared_ptr<vt::Sprite> Exp_4::maskedSpriteWithSprite(vt::Sprite* picture, v
 void Exp_4::Crop_Image() {
     const vt::Size win = vt::Director::instance().winSize();
     auto screen = vt::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    // The finale's confetti celebrates the drawing but is not part of it.
+    const bool burstShown = finaleBurst->isVisible();
+    finaleBurst->setVisible(false);
     screen->beginWithClear(0, 0, 0, 0);
     screen->drawNode(this);
     screen->end();
+    finaleBurst->setVisible(burstShown);
     screenPicture_ = vt::Sprite::createWithTexture(screen->texture());
     screenPicture_->setFlippedY(true);
     screenPicture_->setPosition(512, 384);
