@@ -83,6 +83,23 @@ TEST_F(CrayonsTest, ACrayonInTheTrayIsNotCountedTwice) {
         EXPECT_TRUE(testkit::findNode("trayCrayons[" + std::to_string(i) + "]")->isVisible()) << i;
 }
 
+// The next button answers whenever it is shown, and it shows only 4 s after the tray is full.
+TEST_F(CrayonsTest, TheOvenOpensOnlyOnceTheNextButtonShows) {
+    startPastIntro();
+    makeStepsBefore(3);
+    for (size_t i = 0; i < 5; ++i)
+        putInTray(i);
+    drag(kBreakPoints[5], kTraySlots[5], 12);
+    testkit::advance(3.8);
+    tap({951, 137});
+    EXPECT_EQ(testkit::findNode("ovenBackdrop")->scaleX(), 0);
+    testkit::advance(0.3);
+    tap({951, 137});
+    EXPECT_GT(testkit::findNode("ovenBackdrop")->scaleX(), 0);
+    EXPECT_FALSE(testkit::findNode("nextButton")->isVisible());
+    EXPECT_EQ(crayons_->currentPhase(), 4) << "the oven's door opens with its own tap";
+}
+
 TEST_F(CrayonsTest, APunchNeedsTheCrayonTheHandShows) {
     startPastIntro();
     makeStepsBefore(1);
