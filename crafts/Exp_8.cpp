@@ -167,13 +167,11 @@ StepRow Exp_8::glueUnderLid() {
         .pick = glueGun,
         .form = PickForm::holdItem(1, kHeldZ),
         .label = "Glue Gun",
-        .onPick =
-            [this] {
-                glueGun->setRotation(-90);
-                targetCircle->setPosition(jarLid->position());
-            },
+        .onPick = [this] { glueGun->setRotation(-90); },
         .probeOffset = {-103, -100},
         .labelOffset = vt::Vec2{0, -120},
+        // The lid lies where it was put aside.
+        .target = kLidAside,
         .drop = {.burst = false,
                  .input = InputGate::offFor(2.5),
                  .hint = Hint{2.5, kDollHint},
