@@ -5,6 +5,7 @@
 #include "crafts/Exp_1.h"
 #include "crafts/Exp_2_1.h"
 #include "crafts/Exp_4.h"
+#include "crafts/Exp_8.h"
 #include "crafts/Exp_9.h"
 
 namespace crafts {
@@ -15,6 +16,7 @@ void registerAll() {
     game::registerActivity(1, [](vt::Sprite* picture) { return Exp_1::createScene(picture); });
     game::registerActivity(2, [](vt::Sprite* picture) { return Exp_2_1::createScene(picture); });
     game::registerActivity(5, [](vt::Sprite* picture) { return Exp_4::createScene(picture); });
+    game::registerActivity(9, [](vt::Sprite* picture) { return Exp_8::createScene(picture); });
     game::registerActivity(10, [](vt::Sprite* picture) { return Exp_9::createScene(picture); });
 }
 
