@@ -4,6 +4,9 @@
 #include "engine/actions/Action.h"
 #include "engine/automation/Json.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 ActivitySettings tableLampSettings() {

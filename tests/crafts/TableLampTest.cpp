@@ -40,7 +40,7 @@ bool surfaceHasInk(const Exp_2_2& lamp) {
 
 TEST_F(TableLampTest, TheStepsRunInTheirOrderAndContinueInTheDarkEndsTheProject) {
     WhichLevelOpen = 7;
-    Exp_2_2* lamp = startPastIntro();
+    startPastIntro();
     EXPECT_EQ(WhichLevelOpen, 3);
     EXPECT_EQ(WhichTextOpen, 3);
     EXPECT_EQ(isSelectedLevel, 3);
@@ -71,7 +71,6 @@ TEST_F(TableLampTest, TheStepsRunInTheirOrderAndContinueInTheDarkEndsTheProject)
     EXPECT_TRUE(isExp2_2Completed);
     EXPECT_EQ(fileOf(node("beforePicture")), "Before_3.png");
     EXPECT_EQ(fileOf(node("afterPicture")), "After_3.png");
-    (void)lamp;
 }
 
 TEST_F(TableLampTest, EveryTouchEndInTheFirstStepPausesInputAndShowsTheTubeAgain) {
