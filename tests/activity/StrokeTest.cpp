@@ -4,6 +4,9 @@
 #include "tests/activity/ActivityTestSupport.h"
 #include "tests/activity/LineProbe.h"
 
+#include <cmath>
+#include <limits>
+
 namespace activitytest {
 namespace {
 
@@ -102,6 +105,23 @@ TEST_F(StrokeTest, StampsAreDrawnIntoTheSurfaceAtTheTip) {
     }
     EXPECT_EQ(inkAt(from + (to - from) * 0.5f), 0) << "nothing at the finger itself";
     EXPECT_EQ(inkAt(to + kPenTip + vt::Vec2{10, 0}), 0) << "nothing past the end";
+}
+
+// A finger that leaves the window far behind while tracing: the move is bounded at the input's edge,
+// and the stroke still ends in a moment with ink only near the window.
+TEST_F(StrokeTest, AFarAwayMoveWhileTracingEndsAtOnce) {
+    visit(1);
+    for (const vt::Vec2 far :
+         {vt::Vec2{3e7f, -3e7f}, vt::Vec2{1e30f, 1e30f}, vt::Vec2{std::numeric_limits<float>::infinity(), 5},
+          vt::Vec2{std::numeric_limits<float>::quiet_NaN(), 300}}) {
+        testkit::frames(1);
+        testkit::move(far.x, far.y);
+        const vt::Touch& touch = vt::Director::instance().eventDispatcher().currentTouch();
+        EXPECT_TRUE(std::isfinite(touch.location.x) && std::isfinite(touch.location.y));
+        EXPECT_LE(std::fabs(touch.location.x), 2 * 1024.0f);
+    }
+    visit(2);
+    EXPECT_EQ(probe->passedCheckpoints(), 2);
 }
 
 } // namespace

@@ -1,94 +1,34 @@
 // Plays scripts/playthrough_exp2_2.txt through the game's own headless runner, from the splash to the
 // finished table lamp on the level map, and reads what happened from the trace file.
 
-#include "app/CraftApp.h"
-#include "app/GameState.h"
-#include "crafts/CraftRegistry.h"
-#include "engine/platform/Runner.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "tests/crafts/PlaythroughSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<std::string> readLines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-int firstIndex(const std::vector<std::string>& lines, const std::string& needle, int from = 0) {
-    for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
-        if (lines[i].find(needle) != std::string::npos) return static_cast<int>(i);
-    return -1;
-}
+using namespace playthrough;
 
 TEST(TableLampPlaythrough, TheScriptMakesTheLampFromTheMapToTheMap) {
-    const fs::path out = fs::temp_directory_path() / "vorlentide_playthrough_exp2_2";
-    fs::remove_all(out);
-    fs::create_directories(out / "settings");
-    game::resetGameState();
-    crafts::registerAll();
-
-    vt::LaunchOptions options;
-    options.headless = true;
-    options.scriptFile = VT_SOURCE_DIR "/scripts/playthrough_exp2_2.txt";
-    options.traceFile = (out / "trace.jsonl").string();
-    options.shotsDir = (out / "shots").string();
-    options.settingsDir = (out / "settings").string();
-    options.assetsDir = VT_BINARY_DIR "/assets";
-    options.seed = 7;
-    CraftApp app;
-    ASSERT_EQ(vt::runApplication(app, options), 0);
-
-    const auto lines = readLines(options.traceFile);
-    const int entered = firstIndex(lines, "\"op\":\"replace\",\"scene\":\"Exp_2_2\"");
-    ASSERT_GE(entered, 0) << "the map's yellow tube opens the table lamp";
-    const int pushed = firstIndex(lines, "\"op\":\"push\",\"scene\":\"LevelCompletion\"", entered);
-    ASSERT_GE(pushed, 0) << "the lamp is finished";
-    EXPECT_EQ(firstIndex(lines, "\"op\":\"push\",\"scene\":\"LevelScreen\"", entered), -1);
+    const Played run = play("playthrough_exp2_2.txt");
+    const Milestones at = expectMadeFromMapToMap(
+        run,
+        {"Exp_2_2",
+         3,
+         "tableLampIcon",
+         "LS_Potato_Yellow.png",
+         {"exp2_2_intro", "exp2_2_after_step02", "exp2_2_after_step10", "exp2_2_dark", "exp2_2_completion"}});
+    ASSERT_GE(at.pushed, 0);
 
     // Six star bursts: the tube, the cap, the outline, the colouring, the torch and the shade.
     int bursts = 0;
-    for (int i = entered; i < pushed; ++i)
-        bursts += lines[static_cast<size_t>(i)].find("particle_SFX.mp3") != std::string::npos;
+    for (int i = at.entered; i < at.pushed; ++i)
+        bursts += has(run.line(i), "particle_SFX.mp3");
     EXPECT_EQ(bursts, 6);
-    const int cheer = firstIndex(lines, "cheer.mp3", entered);
+    const int cheer = run.firstIndex("cheer.mp3", at.entered);
     ASSERT_GE(cheer, 0);
-    EXPECT_NEAR(timeOf(lines[static_cast<size_t>(pushed)]) - timeOf(lines[static_cast<size_t>(cheer)]), 3.0,
-                0.05);
-
-    const int completionDump = firstIndex(lines, "\"event\":\"dump\",\"scene\":\"LevelCompletion\"", pushed);
-    ASSERT_GE(completionDump, 0);
-    const std::string& dump = lines[static_cast<size_t>(completionDump)];
-    EXPECT_NE(dump.find("\"file\":\"Before_3.png\""), std::string::npos);
-    EXPECT_NE(dump.find("\"file\":\"After_3.png\""), std::string::npos);
-    EXPECT_NE(dump.find("\"isExp2_2Completed\":true"), std::string::npos);
-
-    const int mapDump = firstIndex(lines, "\"event\":\"dump\",\"scene\":\"LevelScreen\"", completionDump);
-    ASSERT_GE(mapDump, 0) << "the completion screen's menu button leads back to the map";
-    const std::string& map = lines[static_cast<size_t>(mapDump)];
-    EXPECT_NE(
-        map.find("\"name\":\"tableLampIcon\",\"parent\":\"mapStrip\",\"file\":\"LS_Potato_Yellow.png\""),
-        std::string::npos)
-        << "project 3 shows its finished look";
-
-    for (const char* shot :
-         {"exp2_2_intro", "exp2_2_after_step02", "exp2_2_after_step10", "exp2_2_dark", "exp2_2_completion"})
-        EXPECT_TRUE(fs::exists(out / "shots" / (std::string(shot) + ".png"))) << shot;
+    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(cheer)), 3.0, 0.05);
+    const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", at.pushed);
+    ASSERT_GE(map, 0);
+    EXPECT_TRUE(has(run.line(map), "\"isExp2_2Completed\":true"));
 }
 
 } // namespace
