@@ -4,6 +4,7 @@
 #include "app/ActivityRegistry.h"
 #include "crafts/Exp_1.h"
 #include "crafts/Exp_2_1.h"
+#include "crafts/Exp_2_2.h"
 #include "crafts/Exp_4.h"
 #include "crafts/Exp_8.h"
 #include "crafts/Exp_9.h"
@@ -15,6 +16,7 @@ void registerAll() {
         [](int project, vt::Sprite* picture) { return IntroOnlyActivity::createScene(project, picture); });
     game::registerActivity(1, [](vt::Sprite* picture) { return Exp_1::createScene(picture); });
     game::registerActivity(2, [](vt::Sprite* picture) { return Exp_2_1::createScene(picture); });
+    game::registerActivity(3, [](vt::Sprite* picture) { return Exp_2_2::createScene(picture); });
     game::registerActivity(5, [](vt::Sprite* picture) { return Exp_4::createScene(picture); });
     game::registerActivity(9, [](vt::Sprite* picture) { return Exp_8::createScene(picture); });
     game::registerActivity(10, [](vt::Sprite* picture) { return Exp_9::createScene(picture); });
