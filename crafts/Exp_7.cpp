@@ -40,7 +40,9 @@ constexpr vt::Vec2 kHalfBalloonHint{762, 267};
 constexpr float kFarPullX = 700;
 constexpr uint32_t kEndless = 4294967295u;
 
-constexpr int kScissorsCutCheckpoints = 7;
+constexpr int kGlassCutCheckpoints = 7;
+// Any of checkpoints 1-7 arms a cut, even those still on the glass while the balloon is cut.
+constexpr int kArmingCheckpoints = 7;
 constexpr int kBalloonCutCheckpoints = 4;
 constexpr int kSwipeCheckpoints = 2;
 
@@ -162,9 +164,9 @@ StepRow Exp_7::cutGlass() {
             .probeOffset = kScissorsProbe,
             .labelOffset = vt::Vec2{0, -120},
             .stroke = StrokeStep{.tipOffset = kScissorsTip,
-                                 .threshold = kScissorsCutCheckpoints,
-                                 .passCount = kScissorsCutCheckpoints,
-                                 .armCount = kScissorsCutCheckpoints,
+                                 .threshold = kGlassCutCheckpoints,
+                                 .passCount = kGlassCutCheckpoints,
+                                 .armCount = kArmingCheckpoints,
                                  .onPass = [this] { stopDemo(); }},
             .drop = cutDone(4, positionOf(glassCutMark), Hint{3.5, kGlassSpot},
                             [this] {
@@ -194,7 +196,7 @@ StepRow Exp_7::cutBalloon() {
             .stroke = StrokeStep{.tipOffset = kScissorsTip,
                                  .threshold = kBalloonCutCheckpoints,
                                  .passCount = kBalloonCutCheckpoints,
-                                 .armCount = kScissorsCutCheckpoints,
+                                 .armCount = kArmingCheckpoints,
                                  .onPass = [this] { stopDemo(); }},
             .drop = cutDone(7, {766, 332}, Hint{3.5, kHalfBalloonHint},
                             [this] {
