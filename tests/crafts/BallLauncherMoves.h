@@ -9,6 +9,8 @@
 
 namespace activitytest {
 
+// Its own names: other crafts' moves live in the same test namespace.
+namespace balllauncher {
 inline const std::vector<vt::Vec2> kGlassCut{{353, 375}, {396, 363}, {448, 364}, {489, 384},
                                              {452, 408}, {387, 407}, {353, 398}};
 inline const std::vector<vt::Vec2> kBalloonCut{{706, 333}, {760, 331}, {799, 335}, {831, 342}};
@@ -17,6 +19,8 @@ inline const std::vector<vt::Vec2> kPull{{611, 276}, {734, 276}};
 // Where the finger goes so that the scissors' probe lies on a point of the line.
 inline constexpr vt::Vec2 kScissorsGrip{95, -13};
 inline constexpr vt::Vec2 kScissorsStart{633, 630};
+} // namespace balllauncher
+using namespace balllauncher;
 
 class BallLauncherTest : public ActivityTest {
   protected:
