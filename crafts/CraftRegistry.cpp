@@ -6,6 +6,8 @@
 #include "crafts/Exp_2_1.h"
 #include "crafts/Exp_2_2.h"
 #include "crafts/Exp_4.h"
+#include "crafts/Exp_5.h"
+#include "crafts/Exp_7.h"
 #include "crafts/Exp_8.h"
 #include "crafts/Exp_9.h"
 
@@ -18,6 +20,8 @@ void registerAll() {
     game::registerActivity(2, [](vt::Sprite* picture) { return Exp_2_1::createScene(picture); });
     game::registerActivity(3, [](vt::Sprite* picture) { return Exp_2_2::createScene(picture); });
     game::registerActivity(5, [](vt::Sprite* picture) { return Exp_4::createScene(picture); });
+    game::registerActivity(6, [](vt::Sprite* picture) { return Exp_5::createScene(picture); });
+    game::registerActivity(8, [](vt::Sprite* picture) { return Exp_7::createScene(picture); });
     game::registerActivity(9, [](vt::Sprite* picture) { return Exp_8::createScene(picture); });
     game::registerActivity(10, [](vt::Sprite* picture) { return Exp_9::createScene(picture); });
 }
