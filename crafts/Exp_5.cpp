@@ -305,6 +305,7 @@ StepRow Exp_5::bringThread() {
             .labelOffset = vt::Vec2{0, 100},
             .target = vt::Vec2{574, 339},
             .drop = {.hint = Hint{1, {587, 319}},
+                     .nextPhase = 8,
                      .also =
                          [this] {
                              panelThread->setVisible(false);
