@@ -373,7 +373,7 @@ DropRow Exp_7::cutDone(int nextPhase, vt::Vec2 burstAt, Hint nextHint, std::func
             .also = [this, burstAt, pieces = std::move(pieces)] {
                 vt::Audio::instance().stopAllEffects();
                 this->burstAt(burstAt);
-                requestTouchDisable(0);
+                requestTouchDisable(0, 3);
                 pieces();
                 clearStrokes();
             }};
