@@ -76,53 +76,56 @@ class SoccerGroundTest : public ActivityTest {
     }
 
     // Makes the step of `phase` and waits until its input pause is over.
-    void makeStep(int phase) {
+    void makeStep(int phase) { testkit::advance(gesture(phase)); }
+    // The touches of the step of `phase`; returns how long its input pause lasts.
+    double gesture(int phase) {
         switch (phase) {
         case 0:
             carry(soccer::kCloseBoxHome, soccer::kBoxCentre);
-            return testkit::advance(1.1);
+            return 1.1;
         case 1:
             tap(soccer::kBoxCentre);
-            return testkit::advance(1.1);
+            return 1.1;
         case 2:
             through({soccer::kTapeHome, soccer::kTapeSpots[0], soccer::kTapeSpots[1]});
-            return testkit::advance(1.6);
+            return 1.6;
         case 3:
             carry(soccer::kGreenPaperHome, {260, 267});
-            return testkit::advance(3.9);
+            return 3.9;
         case 4:
             tap({607, 628});
-            return testkit::advance(0.6);
+            return 0.6;
         case 20:
             for (int strip = 1; strip <= 5; ++strip)
                 cutStrip(strip);
-            return;
+            return 0;
         case 21:
             // From the top of the pile down: strip 2 lies over strip 1.
             for (int piece = 5; piece >= 1; --piece)
                 layPiece(piece);
-            return;
+            return 0;
         case 5:
             tap({376, 683});
-            return testkit::frames(1);
+            return 0.02;
         case 50:
             for (int straw = 1; straw <= 4; ++straw)
                 joinStraw(straw);
-            return testkit::advance(0.6);
+            return 0.6;
         case 6:
             through(gluePath());
-            return testkit::advance(1.6);
+            return 1.6;
         case 7:
         case 8: {
             const size_t k = phase == 7 ? 0 : 1;
             carry(soccer::kGoalHomes[k], soccer::kGoalTargets[k]);
-            return testkit::advance(1.1);
+            return 1.1;
         }
         case 9:
             carry(soccer::kBallHome, soccer::kBoxCentre);
-            return;
+            return 0;
         default:
-            FAIL() << "no step " << phase;
+            ADD_FAILURE() << "no step " << phase;
+            return 0;
         }
     }
     static const std::vector<int>& phases() {

@@ -74,6 +74,24 @@ TEST_F(SoccerGroundTest, TheStepsRunInTheirOrderToTheCompletionScreenEightSecond
     EXPECT_EQ(testkit::findNode("afterPicture")->dumpFile(), "After_4.png");
 }
 
+// How long each drop keeps input off while its animation runs.
+TEST_F(SoccerGroundTest, EachDropPausesInputForItsAnimation) {
+    const std::vector<std::pair<int, double>> pauses{{0, 1},   {1, 1}, {2, 1.5}, {3, 3.8},
+                                                     {6, 1.5}, {7, 1}, {8, 1}};
+    for (const auto& [phase, pause] : pauses) {
+        SCOPED_TRACE(phase);
+        SetUp();
+        startPastIntro();
+        makeStepsBefore(phase);
+        gesture(phase);
+        EXPECT_FALSE(inputOn());
+        testkit::advance(pause - 0.1);
+        EXPECT_FALSE(inputOn());
+        testkit::advance(0.2);
+        EXPECT_TRUE(inputOn());
+    }
+}
+
 // A release away from the target: where each item goes, and that input pauses for 1 s.
 struct Release {
     int phase;
