@@ -157,9 +157,6 @@ def box_body(stage):
         ]
         return "\n".join(parts)
     parts += [
-        # the lid folded back behind the tray
-        f'    <rect x="{ox0 + 20}" y="2" width="{ox1 - ox0 - 40}" height="{oy0 + 8}" rx="8" fill="{CARD_DARK}" '
-        f'stroke-width="4"/>',
         f'    <rect x="{ox0}" y="{oy0}" width="{ox1 - ox0}" height="{oy1 - oy0}" rx="18" fill="{CARD}" '
         f'stroke-width="6"/>',
         f'    <rect x="{fx0}" y="{fy0}" width="{fx1 - fx0}" height="{fy1 - fy0}" rx="8" fill="{CARD_DARK}" '
@@ -245,7 +242,7 @@ def straw_line(d, width=12):
 
 BOX_STAGES = {
     "Close-box_big": ("closed", "the closed pizza box seen from above"),
-    "Open-Box": ("open", "the opened box: the tray, its lid folded back behind it"),
+    "Open-Box": ("open", "the opened box: the tray seen from above"),
     "Tape_box": ("tape", "the open box with tape across its back and front walls"),
     "Green_box": ("green", "the taped box lined with green paper"),
     "Maze-box1": ("lines", "the green field with its five white lines"),
@@ -389,8 +386,9 @@ def write_panel():
         f'L {20 - i * 2} {80 - i * 8} Z" fill="{WHITE if i % 2 == 0 else PAPER}" stroke-width="4"/>' for i in range(3))
     body = (f'    <ellipse cx="62" cy="84" rx="52" ry="4" fill="{OUTLINE}" opacity="0.2" stroke="none"/>\n' + body)
     svg("panel_white_paper.svg", 120, 90, g(body), "a few sheets of white paper")
-    # glue gun pointing down-left; its nozzle tip at (-90, -50) from the centre: pixel (10, 115)
-    body = (f'    <path d="M 10 115 L 30 92 L 44 98 L 26 120 Z" fill="{METAL}" stroke-width="4"/>\n'
+    # glue gun pointing down-left; its nozzle tip at (-90, -50) from the centre: pixel (20, 115)
+    body = (f'    <path d="M 18 117 L 22 107 L 44 68 L 64 88 L 28 119 Z" fill="{METAL}" stroke-width="4"/>\n'
+            f'    <path d="M 26 108 L 44 78" stroke="{WHITE}" stroke-width="3" opacity="0.45"/>\n'
             f'    <path d="M 34 66 Q 30 40 60 34 L 170 22 Q 194 22 194 46 L 194 62 Q 194 80 172 82 L 64 96 Q 40 98 34 66 Z" '
             f'fill="{TEAL}" stroke-width="4"/>\n'
             f'    <path d="M 120 80 L 150 78 L 168 122 Q 170 128 162 128 L 140 128 Q 134 128 132 122 Z" fill="{TEAL}" '
