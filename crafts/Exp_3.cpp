@@ -153,7 +153,7 @@ void Exp_3::buildStrawPopup() {
                                        kStrawJoinSpots[k], 510));
         strawJoins.back()->setVisible(false);
     }
-    flickHand = addSprite("flickHand", "Hand_Tool.png", {626, 357}, 22);
+    flickHand = addSprite("flickHand", "Hand_Tool.png", kFlickHandStart, 22);
     flickHand->setRotation(-110);
     flickHand->setVisible(false);
 }
