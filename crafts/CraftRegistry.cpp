@@ -5,6 +5,7 @@
 #include "crafts/Exp_1.h"
 #include "crafts/Exp_2_1.h"
 #include "crafts/Exp_2_2.h"
+#include "crafts/Exp_3.h"
 #include "crafts/Exp_4.h"
 #include "crafts/Exp_5.h"
 #include "crafts/Exp_7.h"
@@ -19,6 +20,7 @@ void registerAll() {
     game::registerActivity(1, [](vt::Sprite* picture) { return Exp_1::createScene(picture); });
     game::registerActivity(2, [](vt::Sprite* picture) { return Exp_2_1::createScene(picture); });
     game::registerActivity(3, [](vt::Sprite* picture) { return Exp_2_2::createScene(picture); });
+    game::registerActivity(4, [](vt::Sprite* picture) { return Exp_3::createScene(picture); });
     game::registerActivity(5, [](vt::Sprite* picture) { return Exp_4::createScene(picture); });
     game::registerActivity(6, [](vt::Sprite* picture) { return Exp_5::createScene(picture); });
     game::registerActivity(8, [](vt::Sprite* picture) { return Exp_7::createScene(picture); });
