@@ -64,6 +64,8 @@ void Exp_6::buildPanel() {
     glueDot = addSprite("glueDot", "Exp_3_Box_Glue.png", {454, 294}, 300);
     glueDot->setVisible(false);
     markerTool = addSprite("markerTool", "Exp_6_Pnlmarker.png", kMarkerHome);
+    for (vt::Sprite* item : {decoTape, scissorsTool, brushTool, glueGun, tapeRoll, tubeIcon, markerTool})
+        item->setTag(0);
 }
 
 void Exp_6::buildTube() {
@@ -94,6 +96,8 @@ void Exp_6::buildHoneycomb() {
         glueSpotCircles[i] = addSprite(indexed("glueSpotCircles", i), "HintCircle.png", {526, 267}, 200000);
         glueSpotCircles[i]->setScale(0.8f * game::designScaleX(), 0.8f * game::designScaleY());
         glueSpotCircles[i]->setVisible(false);
+        for (vt::Sprite* held : {rolls[i], toys[i], glueSpotCircles[i]})
+            held->setTag(0);
     }
     lineHint = addParkedSprite("lineHint", "Hand_Tool.png", 500000);
     lineHint->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
