@@ -106,7 +106,7 @@ def duct_band():
 
 # --- a roll seen end on, for the honeycomb ---
 
-ROLL_RX, ROLL_RY, ROLL_IN = 57, 57, 47
+ROLL_RX, ROLL_RY, ROLL_IN = 56, 56, 48
 
 
 def circle_path(cx, cy, r, dy=0.0, ry=None):
@@ -138,9 +138,9 @@ def roll_end(cx, cy):
 
 STAGE_W, STAGE_H = 424, 352
 STAGE_CENTRE = (501, 309)
-# Roll centres in the honeycomb (layer units), in the order the rolls are set: the toys' blobs lie 52
-# below them, on each roll's inner bottom.
-HONEYCOMB = [(425, 194), (563, 195), (366, 307), (497, 306), (633, 309), (417, 426), (551, 423)]
+# Roll centres in the honeycomb (layer units), in the order the rolls are set: the toys' blobs lie 48
+# below them, on each roll's inner bottom, where the toys stand.
+HONEYCOMB = [(424, 190), (561, 191), (365, 304), (495, 302), (633, 305), (410, 422), (551, 419)]
 
 
 def stage(k):
