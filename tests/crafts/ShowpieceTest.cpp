@@ -74,8 +74,10 @@ TEST_F(ShowpieceTest, ARollCannotBeTakenWhileAJointWaitsNorTheGunWhileNoneDoes) 
 
     glueJoint(1);
     EXPECT_TRUE(node("glueDot")->isVisible());
+    EXPECT_EQ(node("glueGun")->tag(), 0) << "put down once the joint is glued";
     placeRoll(2);
     EXPECT_TRUE(item("assemblyStages", 2)->isVisible());
+    expectAt(node("glueGun"), kGunRest);
 }
 
 // Mended: a tool that has left the screen is no longer held, so a later drag leaves it where it went.
