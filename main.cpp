@@ -1,4 +1,4 @@
-#include "app/CraftApp.h"
+#include "CraftApp.h"
 #include "crafts/CraftRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/demo/DemoApp.h"

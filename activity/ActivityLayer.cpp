@@ -29,7 +29,9 @@ void setDesignScale(vt::Node* node, float factor = 1) {
 } // namespace
 
 ActivityLayer::ActivityLayer(ActivitySettings settings)
-    : settings_(std::move(settings)), project_(game::projectNumbered(settings_.project)) {}
+    : settings_(std::move(settings)), project_(game::projectNumbered(settings_.project)) {
+    setInputSwitchesKeys(settings_.inputSwitchesKeys);
+}
 
 ActivityLayer::~ActivityLayer() = default;
 
@@ -152,13 +154,10 @@ void ActivityLayer::addNameLabel() {
 }
 
 void ActivityLayer::applyWideLayout() {
-    setPositionX(positionX() + settings_.wideShift * game::designScaleX());
-    setScaleX(scaleX() * 0.78f);
     std::vector<vt::Node*> fullScreen{background, dimmer};
     if (settings_.widenDrawSurface && drawSurface) fullScreen.push_back(drawSurface);
     fullScreen.insert(fullScreen.end(), widened_.begin(), widened_.end());
-    for (vt::Node* node : fullScreen)
-        node->setScaleX(node->scaleX() * 1.35f);
+    game::applyWideLayout(*this, settings_.wideShift, fullScreen);
     backButton->setPosition(game::designPoint(-86, 765));
     for (vt::Node* button : {homeButton, soundButton, playButton})
         button->setPosition(game::designPoint(settings_.menuX, 900));
@@ -176,20 +175,6 @@ void ActivityLayer::startInputTimeline() {
 }
 
 // --- operations ---
-
-void ActivityLayer::Touch_Enable() {
-    vt::Director::instance().setInputEnabled(true);
-    if (settings_.inputSwitchesKeys) setKeyHandlingEnabled(true);
-}
-
-void ActivityLayer::Touch_Disable() {
-    vt::Director::instance().setInputEnabled(false);
-    if (settings_.inputSwitchesKeys) setKeyHandlingEnabled(false);
-}
-
-void ActivityLayer::KeyBackOn() {
-    setKeyHandlingEnabled(true);
-}
 
 void ActivityLayer::Tap_Sound() {
     vt::Audio::instance().playEffect("tap_button.mp3");

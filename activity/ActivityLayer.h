@@ -14,6 +14,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "screens/MenuLayer.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@
 
 class StartScreen;
 
-class ActivityLayer : public vt::Layer {
+class ActivityLayer : public screens::MenuLayer {
   public:
     explicit ActivityLayer(ActivitySettings settings);
     ~ActivityLayer() override;
@@ -40,9 +41,6 @@ class ActivityLayer : public vt::Layer {
     // The set-up; always succeeds.
     bool init();
 
-    void Touch_Enable();
-    void Touch_Disable();
-    void KeyBackOn();
     void Tap_Sound();
     void particle();
     void Final_Particle();
@@ -131,7 +129,8 @@ class ActivityLayer : public vt::Layer {
     // Input off now and back on after `seconds`.
     void inputOffFor(double seconds) { gateInput(InputGate::offFor(seconds)); }
     void requestTouchEnable(double seconds);
-    void requestTouchDisable(double seconds);
+    // Input off after `seconds`, and back on `offFor` seconds later unless an enable is pending then.
+    void requestTouchDisable(double seconds, double offFor);
     void giveHint(const Hint& hint);
     void hintAfter(double seconds, Spot spot) { giveHint({seconds, spot}); }
 

@@ -7,12 +7,14 @@
 #include "engine/audio/Audio.h"
 #include "engine/director/Director.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kLabelSeconds = 2.0;
 constexpr double kFlyOffSeconds = 0.1;
+constexpr float kMostStampsPerMove = 2048;
 constexpr float kOffTopY = 1500;
 constexpr double kScissorFrameSeconds = 0.2;
 
@@ -297,10 +299,20 @@ void ActivityLayer::stampStroke(vt::Vec2 current, vt::Vec2 previous, vt::Vec2 ti
     strokeDot_->setScale(dotScale);
     strokeDot_->setColor(color);
     const float distance = current.distance(previous);
-    const vt::Vec2 tip = design(tipOffset);
+    if (!std::isfinite(distance)) return;
+    // A dot a unit along the move; a move longer than the window is spread over as many dots.
+    const float spacing = std::max(1.0f, distance / kMostStampsPerMove);
+    const int dots = static_cast<int>(std::ceil(distance / spacing));
+    // The tip is where the tool's point is drawn, in the layer's frame like every other offset; the ink
+    // goes into the surface's own frame so that it shows under the tip however the wide layout
+    // squeezes and widens the surface.
+    const vt::Vec2 from = convertToNodeSpace(current) + design(tipOffset);
+    const vt::Vec2 to = convertToNodeSpace(previous) + design(tipOffset);
     drawSurface->begin();
-    for (float i = 0; i < distance; i += 1) {
-        strokeDot_->setPosition(current + (previous - current) * (i / distance) + tip);
+    for (int i = 0; i < dots; ++i) {
+        const float along = static_cast<float>(i) * spacing / distance;
+        strokeDot_->setPosition(
+            drawSurface->convertToNodeSpace(convertToWorldSpace(from + (to - from) * along)));
         drawSurface->drawNode(strokeDot_.get());
     }
     drawSurface->end();
@@ -336,7 +348,7 @@ void ActivityLayer::gateInput(const InputGate& gate) {
     if (gate.offAt == 0)
         Touch_Disable();
     else if (gate.offAt > 0)
-        requestTouchDisable(gate.offAt);
+        requestTouchDisable(gate.offAt, gate.onAt - gate.offAt);
     if (gate.onAt >= 0) requestTouchEnable(gate.onAt);
 }
 
@@ -344,8 +356,15 @@ void ActivityLayer::requestTouchEnable(double seconds) {
     scheduleOnce([this] { Touch_Enable(); }, seconds, "Touch_Enable");
 }
 
-void ActivityLayer::requestTouchDisable(double seconds) {
-    scheduleOnce([this] { Touch_Disable(); }, seconds, "Touch_Disable");
+void ActivityLayer::requestTouchDisable(double seconds, double offFor) {
+    scheduleOnce(
+        [this, offFor] {
+            Touch_Disable();
+            // A quick touch may have asked for input back before this pause began, taking the place of
+            // the enable meant to end it: the pause then ends on its own.
+            if (!isScheduled("Touch_Enable")) requestTouchEnable(std::max(offFor, 0.0));
+        },
+        seconds, "Touch_Disable");
 }
 
 void ActivityLayer::giveHint(const Hint& hint) {

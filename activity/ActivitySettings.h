@@ -1,6 +1,7 @@
 #pragma once
 // The values in which the activities' shared skeleton differs from one project to the next.
 
+#include "app/Layout.h"
 #include "engine/core/Geometry.h"
 #include <array>
 
@@ -12,9 +13,9 @@ struct ActivitySettings {
     int menuZ = 100000;
     int finaleZ = 1783793664;
 
-    // The wide layout: the layer moved right by `wideShift` design units and squeezed to 0.78.
+    // The wide layout: the layer moved right by `wideShift` design units and squeezed across.
     bool wideLayout = true;
-    float wideShift = 113;
+    float wideShift = game::kWideShift;
     bool widenDrawSurface = true;
     // Pause-menu button column and the heights it opens to.
     float menuX = -82;

@@ -1,5 +1,7 @@
 #include "activity/IntroOnlyActivity.h"
 
+#include <array>
+
 #include "app/GameState.h"
 #include "app/Handover.h"
 #include "app/Layout.h"
@@ -50,19 +52,7 @@ void IntroOnlyActivity::setProjectGlobals() {
 }
 
 void IntroOnlyActivity::applyWideLayout() {
-    setPositionX(positionX() + 113 * game::designScaleX());
-    setScaleX(scaleX() * 0.78f);
-    background->setScaleX(background->scaleX() * 1.35f);
-}
-
-void IntroOnlyActivity::Touch_Enable() {
-    vt::Director::instance().setInputEnabled(true);
-}
-void IntroOnlyActivity::Touch_Disable() {
-    vt::Director::instance().setInputEnabled(false);
-}
-void IntroOnlyActivity::KeyBackOn() {
-    setKeyHandlingEnabled(true);
+    game::applyWideLayout(*this, game::kWideShift, std::array<vt::Node*, 1>{background});
 }
 
 void IntroOnlyActivity::onKeyReleased(vt::KeyCode code) {

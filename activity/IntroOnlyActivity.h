@@ -6,21 +6,19 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "screens/MenuLayer.h"
 
 #include <memory>
 
 class StartScreen;
 
-class IntroOnlyActivity : public vt::Layer {
+class IntroOnlyActivity : public screens::MenuLayer {
   public:
     // Keeps a sprite of `picture`'s texture in the project's picture global, as the craft would.
     static std::shared_ptr<vt::Scene> createScene(int project, vt::Sprite* picture);
-    explicit IntroOnlyActivity(int project) : project_(project) {}
+    explicit IntroOnlyActivity(int project) : project_(project) { setInputSwitchesKeys(false); }
     bool init();
 
-    void Touch_Enable();
-    void Touch_Disable();
-    void KeyBackOn();
     void onKeyReleased(vt::KeyCode code) override;
     void dumpMembers(vt::JsonObject& out) const override;
 

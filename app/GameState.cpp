@@ -2,8 +2,6 @@
 
 #include "engine/automation/Json.h"
 
-#include <charconv>
-
 int isMusic = 1;
 int isVocal = 1;
 float Scale_XY = 1.0f;
@@ -66,15 +64,6 @@ constexpr PictureEntry kPictures[] = {
     {"_sprt_Exp9", &_sprt_Exp9}, {"_sprt_LCS", &_sprt_LCS},       {"_sprt_pass", &_sprt_pass},
 };
 
-// The float's shortest decimal, so 0.8f reads 0.8 in dumps.
-double shortest(float value) {
-    char buf[32];
-    const auto printed = std::to_chars(buf, buf + sizeof buf, value);
-    double out = value;
-    std::from_chars(buf, printed.ptr, out);
-    return out;
-}
-
 } // namespace
 
 void resetGameState() {
@@ -95,7 +84,7 @@ std::string gameStateJson() {
     vt::JsonObject o;
     o.add("isMusic", isMusic)
         .add("isVocal", isVocal)
-        .add("Scale_XY", shortest(Scale_XY))
+        .add("Scale_XY", vt::shortestDecimal(Scale_XY))
         .add("isIphon5", isIphon5);
     o.add("isSelectedLevel", isSelectedLevel).add("WhichTextOpen", WhichTextOpen);
     o.add("WhichLevelOpen", WhichLevelOpen);

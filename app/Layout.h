@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "engine/core/Geometry.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Node.h"
 
 namespace game {
 
@@ -19,6 +20,19 @@ inline vt::Vec2 designPoint(float x, float y) {
     return {x * designScaleX(), y * designScaleY()};
 }
 inline constexpr vt::Vec2 parkingPoint{1e8f, 1e8f};
+
+// The activities' wide layout: the layer moves right by a shift in design units and is squeezed across;
+// full-screen pictures are widened again so that they still fill the window.
+inline constexpr float kWideShift = 113;
+inline constexpr float kWideSqueeze = 0.78f;
+inline constexpr float kWideFill = 1.35f;
+
+template <class Nodes> void applyWideLayout(vt::Node& layer, float shift, const Nodes& fullScreen) {
+    layer.setPositionX(layer.positionX() + shift * designScaleX());
+    layer.setScaleX(layer.scaleX() * kWideSqueeze);
+    for (vt::Node* node : fullScreen)
+        node->setScaleX(node->scaleX() * kWideFill);
+}
 
 // Buttons and icons of the menus: Scale_XY across, design scale upright.
 inline float buttonScaleX() {

@@ -1,7 +1,7 @@
 // Plays a script headless and draws every frame: time to the first frame, draw time per scene, and
 // peak memory. Usage: playthrough_bench [SCRIPT] [ASSET_DIR]
 
-#include "app/CraftApp.h"
+#include "CraftApp.h"
 #include "crafts/CraftRegistry.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"

@@ -65,7 +65,7 @@ void LevelCompletion::buildPictures() {
     auto background = vt::MenuItemImage::create("Common-BG.png", "Common-BG.png");
     backgroundButton = background.get();
     backgroundButton->setName("backgroundButton");
-    backgroundButton->setScale(game::designScaleX() * 1.35f, game::designScaleY());
+    backgroundButton->setScale(game::designScaleX() * game::kWideFill, game::designScaleY());
     backgroundButton->setOpacity(180);
     backgroundMenu = addChild(vt::Menu::create({background}));
     backgroundMenu->setName("backgroundMenu");

@@ -75,6 +75,7 @@ std::shared_ptr<vt::Scene> LevelScreen::createScene(vt::Sprite* picture) {
 }
 
 bool LevelScreen::init() {
+    setInputSwitchesKeys(false);
     buildStrip();
     buildScreenButtons();
     openOnSelectedPage();
@@ -86,9 +87,7 @@ bool LevelScreen::init() {
 
     listenForTouches(this, &LevelScreen::onTouchBegan, &LevelScreen::onTouchMoved,
                      &LevelScreen::onTouchEnded);
-    Touch_Disable();
-    scheduleOnce([this] { Touch_Enable(); }, 1.0, "Touch_Enable");
-    scheduleOnce([this] { KeyBackOn(); }, 2.0, "KeyBackOn");
+    gateInputAfterSetUp();
     return true;
 }
 
@@ -241,16 +240,6 @@ vt::Sprite* LevelScreen::iconOf(int project) const {
 void LevelScreen::particle() {
     starBurst->resetSystem();
     vt::Audio::instance().playEffect("particle_SFX.mp3");
-}
-
-void LevelScreen::Touch_Enable() {
-    vt::Director::instance().setInputEnabled(true);
-}
-void LevelScreen::Touch_Disable() {
-    vt::Director::instance().setInputEnabled(false);
-}
-void LevelScreen::KeyBackOn() {
-    setKeyHandlingEnabled(true);
 }
 
 void LevelScreen::onKeyReleased(vt::KeyCode code) {

@@ -6,11 +6,12 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "screens/MenuLayer.h"
 
 #include <array>
 #include <memory>
 
-class LevelScreen : public vt::Layer {
+class LevelScreen : public screens::MenuLayer {
   public:
     // Keeps a sprite of `picture`'s texture in `_sprt_pass`: the crayons picture once that project is done.
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
@@ -19,9 +20,6 @@ class LevelScreen : public vt::Layer {
     void move_Next();
     void move_Previous();
     void particle();
-    void Touch_Enable();
-    void Touch_Disable();
-    void KeyBackOn();
     void onKeyReleased(vt::KeyCode code) override;
     void dumpMembers(vt::JsonObject& out) const override;
 

@@ -2,7 +2,9 @@
 
 #include "app/GameState.h"
 #include "engine/automation/Trace.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Application.h"
+#include "screens/ExitCard.h"
 #include "services/ObjClass.h"
 
 namespace services {
@@ -13,7 +15,8 @@ void exitPopup() {
     vt::Trace::instance().write("host", vt::JsonObject().add("call", ObjClass::kExitMethod));
     vt::Platform& platform = vt::Platform::current();
     if (platform.isHeadless()) return;
-    if (platform.confirm("Vorlentide", "Do you want to leave the game?", "Yes", "No")) platform.quit();
+    vt::Scene* scene = vt::Director::instance().runningScene();
+    if (scene) screens::ExitCard::showOver(*scene, [] { vt::Platform::current().quit(); });
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 namespace services {
 
 // Registers "exitpopup" under `AppActivityClassName`. Each call is traced; with a window it asks
-// whether to leave (yes ends the game cleanly, no changes nothing); headless it only traces.
+// with the game's own card over the running scene whether to leave (yes ends the game cleanly, no
+// changes nothing); headless it only traces.
 void registerDesktopHost();
 
 } // namespace services

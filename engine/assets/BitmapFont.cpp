@@ -81,7 +81,8 @@ class FntParser {
         if (line.tag == "page") return parsePage(line);
         if (line.tag == "char") return parseChar(line);
         if (line.tag == "kerning") return parseKerning(line);
-        return true; // "chars", "kernings" and anything newer carry nothing we need
+        if (line.tag == "chars") return integer(line, "count", declaredChars_, false);
+        return true; // "kernings" and anything newer carry nothing we need
     }
 
     bool parsePage(const FntLine& line) {
@@ -125,6 +126,10 @@ class FntParser {
         if (data_.lineHeight <= 0) return failed("no common lineHeight");
         if (data_.pages.empty()) return failed("no page");
         if (data_.glyphs.empty()) return failed("no char");
+        // A file cut short still parses; the count its "chars" line gives shows what is missing.
+        if (declaredChars_ > 0 && data_.glyphs.size() < static_cast<size_t>(declaredChars_))
+            return failed("ends after " + std::to_string(data_.glyphs.size()) + " of its " +
+                          std::to_string(declaredChars_) + " chars (cut short?)");
         for (const auto& [id, glyph] : data_.glyphs)
             if (static_cast<size_t>(glyph.page) >= data_.pages.size() || data_.pages[glyph.page].empty())
                 return failed("char " + std::to_string(id) + " is on a page that is not listed");
@@ -168,6 +173,7 @@ class FntParser {
     std::string* error_;
     BitmapFontData data_;
     size_t line_ = 0;
+    int declaredChars_ = 0;
 };
 
 uint32_t channelValue(uint32_t pixel, int channel) {

@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace vt {
@@ -44,6 +46,17 @@ void drawBitmap(Image& target, const FT_Bitmap& bitmap, int left, int top) {
 
 } // namespace
 
+namespace {
+bool everyGlyphLoads(FT_Face face) {
+    constexpr FT_Long kMostChecked = 4096;
+    for (FT_Long i = 0; i < std::min<FT_Long>(face->num_glyphs, kMostChecked); ++i)
+        if (FT_Load_Glyph(face, static_cast<FT_UInt>(i),
+                          FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
 std::unique_ptr<OutlineFont> OutlineFont::load(const std::string& path, std::string* error) {
     FT_Library lib = library();
     if (!lib) {
@@ -61,6 +74,15 @@ std::unique_ptr<OutlineFont> OutlineFont::load(const std::string& path, std::str
         return nullptr;
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    // A file cut short can open and still draw nothing, or only some letters: every glyph must load and
+    // an "A" must draw.
+    FT_Set_Pixel_Sizes(face, 0, 24);
+    if (!everyGlyphLoads(face) || FT_Load_Char(face, 'A', FT_LOAD_RENDER) != 0 ||
+        face->glyph->bitmap.width == 0) {
+        FT_Done_Face(face);
+        if (error) *error = path + ": a damaged font that draws no letters";
+        return nullptr;
+    }
     std::unique_ptr<OutlineFont> font(new OutlineFont(face));
     font->setPixelSize(24);
     return font;

@@ -4,7 +4,6 @@
 #include "engine/automation/Trace.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace vt {
@@ -14,17 +13,8 @@ float clampVolume(float volume) {
     return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
-// The float's shortest decimal as a double, so 0.15f is traced as 0.15 and not 0.150000006.
-double asTraced(float value) {
-    char buf[32];
-    const auto printed = std::to_chars(buf, buf + sizeof buf, value);
-    double out = value;
-    std::from_chars(buf, printed.ptr, out);
-    return out;
-}
-
 void traceVolume(std::string_view event, float volume) {
-    Trace::instance().write(event, JsonObject().add("op", "volume").add("value", asTraced(volume)));
+    Trace::instance().write(event, JsonObject().add("op", "volume").add("value", shortestDecimal(volume)));
 }
 
 } // namespace
@@ -55,9 +45,9 @@ int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan
     JsonObject fields;
     fields.add("op", "play").add("file", file).add("loop", loop);
     // The game always plays at pitch 1, pan 0, gain 1; anything else is worth seeing in the trace.
-    if (params.pitch != 1.0f) fields.add("pitch", asTraced(params.pitch));
-    if (params.pan != 0.0f) fields.add("pan", asTraced(params.pan));
-    if (params.gain != 1.0f) fields.add("gain", asTraced(params.gain));
+    if (params.pitch != 1.0f) fields.add("pitch", shortestDecimal(params.pitch));
+    if (params.pan != 0.0f) fields.add("pan", shortestDecimal(params.pan));
+    if (params.gain != 1.0f) fields.add("gain", shortestDecimal(params.gain));
     Trace::instance().write("effect", fields);
     backend_->playEffect(id, file, params);
     return id;

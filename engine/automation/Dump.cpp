@@ -4,6 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/render/Png.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 
 #include <cmath>
@@ -48,6 +49,8 @@ std::string nodeJson(Node& node, const std::string& parentName) {
         .add(rounded(box.size.width))
         .add(rounded(box.size.height));
     o.addRaw("box", b.str());
+    if (const auto* bar = dynamic_cast<const ProgressTimer*>(&node))
+        o.add("percent", rounded(bar->percentage()));
     node.dumpExtra(o);
     return o.str();
 }

@@ -1,5 +1,6 @@
 #include "engine/automation/Json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -35,6 +36,14 @@ std::string JsonObject::quote(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+double shortestDecimal(float value) {
+    char buf[32];
+    const auto printed = std::to_chars(buf, buf + sizeof buf, value);
+    double out = value;
+    std::from_chars(buf, printed.ptr, out);
+    return out;
 }
 
 std::string JsonObject::number(double value) {

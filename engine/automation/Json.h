@@ -37,6 +37,9 @@ class JsonObject {
     std::string body_;
 };
 
+// The float's shortest decimal as a double, so that 0.15f is written 0.15 and not 0.150000006.
+double shortestDecimal(float value);
+
 class JsonArray {
   public:
     JsonArray& addRaw(std::string_view json);

@@ -1,6 +1,8 @@
 #include "engine/automation/Script.h"
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -33,11 +35,32 @@ const std::map<std::string, CommandShape>& commandTable() {
     return table;
 }
 
+// Points stay within a million units and times within a day: beyond them a float is no longer a point
+// on any window, and a frame count no longer fits.
+constexpr double kLargestCoordinate = 1e6;
+constexpr double kLongestSeconds = 86400;
+
 bool parseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    return end && *end == '\0' && std::isfinite(out) && std::abs(out) <= kLargestCoordinate;
+}
+
+// A word of the script as an error message quotes it: printable, and at most 40 characters.
+std::string shownWord(const std::string& word) {
+    constexpr size_t kLongest = 40;
+    std::string out = "'";
+    for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
+        const auto ch = static_cast<unsigned char>(word[i]);
+        out += std::isprint(ch) ? static_cast<char>(ch) : '?';
+    }
+    if (word.size() > kLongest) out += "...";
+    return out + "'";
+}
+
+bool validTime(double seconds) {
+    return seconds >= 0 && seconds <= kLongestSeconds;
 }
 
 bool safeShotName(const std::string& name) {
@@ -55,7 +78,7 @@ std::string parseArguments(ScriptCommand& c, const std::vector<std::string>& arg
     if (c.kind != Kind::Shot) {
         for (const auto& w : args) {
             double v = 0;
-            if (!parseNumber(w, v)) return "bad number '" + w + "'";
+            if (!parseNumber(w, v)) return "bad number " + shownWord(w) + " (at most 1e6 either way)";
             numbers.push_back(v);
         }
     }
@@ -65,7 +88,7 @@ std::string parseArguments(ScriptCommand& c, const std::vector<std::string>& arg
     };
     switch (c.kind) {
     case Kind::Wait:
-        if (numbers.size() != 1 || numbers[0] < 0) return "needs one time in seconds, not negative";
+        if (numbers.size() != 1 || !validTime(numbers[0])) return "needs one time in seconds, 0 to 86400";
         c.seconds = numbers[0];
         return {};
     case Kind::Down:
@@ -78,13 +101,13 @@ std::string parseArguments(ScriptCommand& c, const std::vector<std::string>& arg
     case Kind::Drag:
         if (numbers.size() != 4 && numbers.size() != 5) return "needs X1 Y1 X2 Y2 and an optional time";
         c.seconds = numbers.size() == 5 ? numbers[4] : 0.5;
-        if (c.seconds < 0) return "time must not be negative";
+        if (!validTime(c.seconds)) return "time must be 0 to 86400 seconds";
         numbers.resize(4);
         pointsFrom(0);
         return {};
     case Kind::Path:
         if (numbers.size() < 5 || numbers.size() % 2 == 0) return "needs a time and at least two X Y points";
-        if (numbers[0] < 0) return "time must not be negative";
+        if (!validTime(numbers[0])) return "time must be 0 to 86400 seconds";
         c.seconds = numbers[0];
         pointsFrom(1);
         return {};
@@ -122,7 +145,7 @@ std::optional<Script> parseScript(const std::string& text, const std::string& so
             if (error) *error = sourceName + ":" + std::to_string(lineNo) + ": " + what;
             return std::nullopt;
         };
-        if (shape == commandTable().end()) return fail("unknown command '" + word + "'");
+        if (shape == commandTable().end()) return fail("unknown command " + shownWord(word));
         ScriptCommand c{shape->second.kind, lineNo, 0, {}, {}};
         if (const std::string what = parseArguments(c, args); !what.empty()) {
             const bool aboutANumber = what.rfind("bad number", 0) == 0;
@@ -134,6 +157,11 @@ std::optional<Script> parseScript(const std::string& text, const std::string& so
 }
 
 std::optional<Script> loadScript(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = path + ": is a folder, not a script file";
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (error) *error = path + ": cannot read the script file";

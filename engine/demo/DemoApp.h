@@ -24,6 +24,7 @@ class DemoLayer : public Layer {
 
 class DemoApp : public Application {
   public:
+    std::string programName() const override { return "engine-demo"; }
     bool applicationDidFinishLaunching() override;
 };
 

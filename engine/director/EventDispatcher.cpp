@@ -1,8 +1,10 @@
 #include "engine/director/EventDispatcher.h"
 
+#include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt {
 
@@ -16,6 +18,17 @@ void collectInDrawOrder(Node* node, std::vector<Node*>& out) {
     out.push_back(node);
     for (; i < kids.size(); ++i)
         collectInDrawOrder(kids[i].get(), out);
+}
+
+// Touch points from outside stay finite and within a window's size of the window, so that no handler
+// works on infinities or on distances that floats cannot count in.
+Vec2 nearWindow(Vec2 p, Vec2 fallback) {
+    const Size window = Director::instance().winSize();
+    const auto bound = [](float v, float extent, float instead) {
+        if (!std::isfinite(v)) return std::isfinite(instead) ? instead : 0.0f;
+        return extent > 0 ? std::clamp(v, -extent, 2 * extent) : v;
+    };
+    return {bound(p.x, window.width, fallback.x), bound(p.y, window.height, fallback.y)};
 }
 } // namespace
 
@@ -33,11 +46,24 @@ void EventDispatcher::setEnabled(bool enabled) {
     enabled_ = enabled;
 }
 
+void EventDispatcher::setModal(Node* node) {
+    modal_ = node;
+    claimed_.clear();
+}
+
+bool EventDispatcher::accepts(const Node* node) const {
+    if (!modal_) return true;
+    for (; node; node = node->parent())
+        if (node == modal_) return true;
+    return false;
+}
+
 std::vector<EventDispatcher::Entry> EventDispatcher::listenersInDispatchOrder() const {
     std::vector<Entry> ordered;
-    if (!scene_) return ordered;
+    Node* root = modal_ ? modal_ : scene_;
+    if (!root) return ordered;
     std::vector<Node*> nodes;
-    collectInDrawOrder(scene_, nodes);
+    collectInDrawOrder(root, nodes);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         if (!(*it)->isRunning()) continue;
         for (const auto& e : entries_)
@@ -47,10 +73,11 @@ std::vector<EventDispatcher::Entry> EventDispatcher::listenersInDispatchOrder() 
 }
 
 void EventDispatcher::touchDown(Vec2 p) {
+    p = nearWindow(p, touch_.location);
     touch_ = {p, p, p};
     fingerDown_ = true;
     claimed_.clear();
-    if (!enabled_ || !scene_) return;
+    if (!open()) return;
     for (const auto& e : listenersInDispatchOrder()) {
         auto keep = e.node->weak_from_this().lock();
         if (!e.listener->began || !e.listener->began(touch_)) continue;
@@ -60,9 +87,10 @@ void EventDispatcher::touchDown(Vec2 p) {
 }
 
 void EventDispatcher::touchMove(Vec2 p) {
+    p = nearWindow(p, touch_.location);
     touch_.previousLocation = fingerDown_ ? touch_.location : p;
     touch_.location = p;
-    if (!enabled_ || !scene_) return;
+    if (!open()) return;
     const auto claimants = claimed_;
     for (const auto& e : claimants) {
         // A listener removed by an earlier handler of this event hears nothing more.
@@ -75,12 +103,13 @@ void EventDispatcher::touchMove(Vec2 p) {
 }
 
 void EventDispatcher::touchUp(Vec2 p) {
+    p = nearWindow(p, touch_.location);
     touch_.previousLocation = fingerDown_ ? touch_.location : p;
     touch_.location = p;
     fingerDown_ = false;
     const auto claimants = std::move(claimed_);
     claimed_.clear();
-    if (!enabled_ || !scene_) return;
+    if (!open()) return;
     for (const auto& e : claimants) {
         if (std::none_of(entries_.begin(), entries_.end(),
                          [&](const Entry& c) { return c.listener == e.listener; }))
@@ -91,9 +120,9 @@ void EventDispatcher::touchUp(Vec2 p) {
 }
 
 void EventDispatcher::key(KeyCode code) {
-    if (!enabled_ || !scene_) return;
+    if (!open()) return;
     std::vector<Node*> nodes;
-    collectInDrawOrder(scene_, nodes);
+    collectInDrawOrder(modal_ ? modal_ : scene_, nodes);
     std::vector<std::shared_ptr<Node>> layers;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         auto* layer = dynamic_cast<Layer*>(*it);

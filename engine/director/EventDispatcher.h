@@ -40,6 +40,13 @@ class EventDispatcher {
     void touchMove(Vec2 windowPoint);
     void touchUp(Vec2 windowPoint);
     void key(KeyCode code);
+    // While a modal node is set, touches and keys reach only it and what is under it, whatever the
+    // global switch says: a question over the scene holds the scene's input until it is answered.
+    void setModal(Node* node);
+    Node* modal() const { return modal_; }
+
+    // The last touch event as handlers saw it.
+    const Touch& currentTouch() const { return touch_; }
     // Forgets the finger (scene changes end any claim).
     void resetTouch();
 
@@ -52,10 +59,13 @@ class EventDispatcher {
         std::shared_ptr<TouchListener> listener;
     };
     std::vector<Entry> listenersInDispatchOrder() const;
+    bool accepts(const Node* node) const;
+    bool open() const { return modal_ ? true : enabled_ && scene_; }
 
     std::vector<Entry> entries_;
     std::vector<Entry> claimed_;
     Node* scene_ = nullptr;
+    Node* modal_ = nullptr;
     Touch touch_;
     bool fingerDown_ = false;
     bool enabled_ = true;

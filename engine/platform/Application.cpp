@@ -11,9 +11,6 @@ Platform* currentPlatform = nullptr;
 class NoPlatform : public Platform {
   public:
     bool isHeadless() const override { return true; }
-    bool confirm(const std::string&, const std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
     void quit() override {}
 };
 } // namespace

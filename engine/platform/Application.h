@@ -12,6 +12,9 @@ namespace vt {
 class Application {
   public:
     virtual ~Application() = default;
+    // The name the program goes by in messages and for its settings folder, and its window title.
+    virtual std::string programName() const { return "game"; }
+    virtual std::string displayName() const { return programName(); }
     // Asked before the surface exists.
     virtual SurfaceBits surfaceBits() const { return {}; }
     // Called once; the game builds its first scene here.
@@ -28,9 +31,6 @@ class Platform {
     static void setCurrent(Platform* platform);
 
     virtual bool isHeadless() const = 0;
-    // A modal question with two answers; true for `yes`. Headless runs answer false.
-    virtual bool confirm(const std::string& title, const std::string& message, const std::string& yes,
-                         const std::string& no) = 0;
     // Ends the game loop cleanly after the current frame.
     virtual void quit() = 0;
 };

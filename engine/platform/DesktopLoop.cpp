@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/platform/StopSignals.h"
 
 #include <SDL.h>
 
@@ -21,34 +22,12 @@ namespace {
 class DesktopPlatform : public Platform {
   public:
     bool isHeadless() const override { return false; }
-    bool confirm(const std::string& title, const std::string& message, const std::string& yes,
-                 const std::string& no) override;
     void quit() override { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
   private:
     bool quit_ = false;
 };
-
-bool DesktopPlatform::confirm(const std::string& title, const std::string& message, const std::string& yes,
-                              const std::string& no) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.title = title.c_str();
-    box.message = message.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        log::warn(std::string("cannot show the question: ") + SDL_GetError());
-        return false;
-    }
-    return chosen == 1;
-}
 
 void deliver(const InputEvent& e, Application& app, bool& quit) {
     EventDispatcher& events = Director::instance().eventDispatcher();
@@ -82,12 +61,12 @@ void deliver(const InputEvent& e, Application& app, bool& quit) {
 int runDesktop(Application& app, std::optional<Script> script, const std::string& shotsDir) {
     SdlWindow window;
     std::string error;
-    if (!window.open("Vorlentide", 1024, 768, &error)) {
-        std::fprintf(stderr,
-                     "vorlentide: cannot open a window (%s); run with --headless --script FILE instead\n",
-                     error.c_str());
+    if (!window.open(app.displayName(), 1024, 768, &error)) {
+        std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless --script FILE instead\n",
+                     app.programName().c_str(), error.c_str());
         return 1;
     }
+    installStopSignals(); // after the window's toolkit, which sets handlers of its own
     DesktopPlatform platform;
     Platform::setCurrent(&platform);
     Audio::instance().setBackend(std::make_unique<SdlMixerAudio>(Assets::instance().root()));
@@ -106,7 +85,7 @@ int runDesktop(Application& app, std::optional<Script> script, const std::string
     Image frame(1024, 768);
     auto due = Clock::now();
     bool quit = false;
-    while (!quit && !platform.quitRequested()) {
+    while (!quit && !platform.quitRequested() && !stopSignalled()) {
         for (const InputEvent& e : window.pollEvents())
             deliver(e, app, quit);
         if (player && (!player->beginFrame() && player->quitRequested())) break;

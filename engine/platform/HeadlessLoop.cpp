@@ -4,6 +4,7 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/automation/DirectorScriptHost.h"
 #include "engine/director/Director.h"
+#include "engine/platform/StopSignals.h"
 
 namespace vt {
 
@@ -11,9 +12,6 @@ namespace {
 class HeadlessPlatform : public Platform {
   public:
     bool isHeadless() const override { return true; }
-    bool confirm(const std::string&, const std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
     void quit() override { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -23,6 +21,7 @@ class HeadlessPlatform : public Platform {
 } // namespace
 
 int runHeadless(Application& app, std::optional<Script> script, const std::string& shotsDir) {
+    installStopSignals();
     HeadlessPlatform platform;
     Platform::setCurrent(&platform);
     Audio::instance().setBackend(std::make_unique<RecordingAudio>());
@@ -34,7 +33,7 @@ int runHeadless(Application& app, std::optional<Script> script, const std::strin
     DirectorScriptHost host(shotsDir);
     if (script) {
         ScriptPlayer player(std::move(*script), host, director.frameInterval());
-        while (!platform.quitRequested() && player.beginFrame())
+        while (!platform.quitRequested() && !stopSignalled() && player.beginFrame())
             director.tick(director.frameInterval());
     }
     Platform::setCurrent(nullptr);

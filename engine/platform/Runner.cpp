@@ -30,6 +30,16 @@ std::string defaultAssetFolder() {
     return VT_DEFAULT_ASSET_DIR;
 }
 
+// Said once, before the first picture is missed.
+void reportUnusableAssetFolder(const std::string& folder) {
+    std::error_code code;
+    if (!std::filesystem::is_directory(folder, code))
+        log::warn("no asset folder at " + folder + ": pictures show placeholders and there is no sound");
+    else if (std::filesystem::is_empty(folder, code))
+        log::warn("the asset folder " + folder +
+                  " is empty: pictures show placeholders and there is no sound");
+}
+
 bool takeValue(int argc, const char* const* argv, int& i, std::string& out, std::string* error) {
     if (i + 1 >= argc) {
         if (error) *error = std::string(argv[i]) + " needs a value";
@@ -41,9 +51,11 @@ bool takeValue(int argc, const char* const* argv, int& i, std::string& out, std:
 
 } // namespace
 
-std::string launchUsage() {
-    return "usage: vorlentide [--headless] [--script FILE] [--trace FILE] [--shots DIR] [--seed N]\n"
-           "                  [--settings DIR] [--assets DIR]\n";
+std::string launchUsage(const std::string& programName) {
+    const std::string indent(programName.size() + 8, ' ');
+    return "usage: " + programName +
+           " [--headless] [--script FILE] [--trace FILE] [--shots DIR] [--seed N]\n" + indent +
+           "[--settings DIR] [--assets DIR]\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* argv, std::string* error) {
@@ -90,11 +102,12 @@ int runApplication(Application& app, int argc, const char* const* argv) {
     std::string error;
     const auto options = parseLaunchOptions(argc, argv, &error);
     if (!options) {
-        std::fprintf(stderr, "vorlentide: %s\n%s", error.c_str(), launchUsage().c_str());
+        std::fprintf(stderr, "%s: %s\n%s", app.programName().c_str(), error.c_str(),
+                     launchUsage(app.programName()).c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(launchUsage().c_str(), stdout);
+        std::fputs(launchUsage(app.programName()).c_str(), stdout);
         return 0;
     }
     return runApplication(app, *options);
@@ -102,11 +115,13 @@ int runApplication(Application& app, int argc, const char* const* argv) {
 
 int runApplication(Application& app, const LaunchOptions& options) {
     std::string error;
+    const std::string programName = app.programName();
+    const char* name = programName.c_str();
     std::optional<Script> script;
     if (!options.scriptFile.empty()) {
         script = loadScript(options.scriptFile, &error);
         if (!script) {
-            std::fprintf(stderr, "vorlentide: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", name, error.c_str());
             return 3;
         }
     }
@@ -119,21 +134,24 @@ int runApplication(Application& app, const LaunchOptions& options) {
         if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     }
     if (!options.traceFile.empty() && !trace.open(options.traceFile)) {
-        std::fprintf(stderr, "vorlentide: cannot write the trace file %s\n", options.traceFile.c_str());
+        std::fprintf(stderr, "%s: cannot write the trace file %s\n", name, options.traceFile.c_str());
         return 3;
     }
     if (!options.shotsDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.shotsDir, ec);
         if (ec) {
-            std::fprintf(stderr, "vorlentide: cannot make the shots folder %s: %s\n",
-                         options.shotsDir.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "%s: cannot make the shots folder %s: %s\n", name, options.shotsDir.c_str(),
+                         ec.message().c_str());
             return 3;
         }
     }
     if (options.seed) Random::instance().seed(*options.seed);
     Assets::instance().setRoot(options.assetsDir.empty() ? defaultAssetFolder() : options.assetsDir);
-    Settings::instance().open(options.settingsDir.empty() ? Settings::defaultFolder() : options.settingsDir);
+    reportUnusableAssetFolder(Assets::instance().root());
+    Settings::instance().open(options.settingsDir.empty() ? Settings::defaultFolder(app.programName())
+                                                          : options.settingsDir,
+                              app.displayName());
 
     const int code = options.headless ? runHeadless(app, std::move(script), options.shotsDir)
                                       : runDesktop(app, std::move(script), options.shotsDir);

@@ -22,7 +22,7 @@ struct LaunchOptions {
 
 // Returns nothing and sets `error` for an unknown flag or a bad value.
 std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* argv, std::string* error);
-std::string launchUsage();
+std::string launchUsage(const std::string& programName);
 
 // Sets up assets, settings, trace, random and audio from the options, launches `app` and plays the
 // frame loop until the script ends, `quit`, or the window closes. Returns the process exit code.

@@ -35,6 +35,8 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::open(const std::string& title, int width, int height, std::string* error) {
     close();
+    // The game ends on SIGTERM and SIGINT through its own handlers.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         setError(error, "cannot start video");
         return false;

@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace vt {
@@ -13,14 +15,28 @@ void setError(std::string* error, const std::string& message) {
     if (error) *error = message;
 }
 
-std::optional<Image> finishRead(png_image& png, bool begun, const std::string& what, std::string* error) {
+// Deflate packs at most about 1032 bytes into one; a picture whose rows (a bit a pixel at the least)
+// could not fit in its file is lying about its size and is refused before anything is allocated.
+constexpr double kMostDeflateRatio = 1032;
+constexpr uint64_t kMostPixels = 8192ull * 8192ull;
+
+bool plausibleSize(const png_image& png, uint64_t encodedBytes) {
+    const uint64_t pixels = static_cast<uint64_t>(png.width) * png.height;
+    const double leastRowBytes = static_cast<double>(pixels) / 8 + png.height;
+    return pixels <= kMostPixels &&
+           leastRowBytes <= static_cast<double>(encodedBytes) * kMostDeflateRatio + 4096;
+}
+
+std::optional<Image> finishRead(png_image& png, bool begun, uint64_t encodedBytes, const std::string& what,
+                                std::string* error) {
     if (!begun) {
         setError(error, what + ": " + png.message);
         png_image_free(&png);
         return std::nullopt;
     }
     png.format = PNG_FORMAT_RGBA;
-    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
+    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384 ||
+        !plausibleSize(png, encodedBytes)) {
         setError(error, what + ": unsupported picture size");
         png_image_free(&png);
         return std::nullopt;
@@ -63,7 +79,9 @@ std::optional<Image> loadPng(const std::string& path, std::string* error) {
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     const bool begun = png_image_begin_read_from_file(&png, path.c_str()) != 0;
-    return finishRead(png, begun, path, error);
+    std::error_code code;
+    const uintmax_t bytes = std::filesystem::file_size(path, code);
+    return finishRead(png, begun, code ? 0 : bytes, path, error);
 }
 
 std::optional<Image> decodePng(const void* bytes, size_t size, std::string* error) {
@@ -71,7 +89,7 @@ std::optional<Image> decodePng(const void* bytes, size_t size, std::string* erro
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     const bool begun = png_image_begin_read_from_memory(&png, bytes, size) != 0;
-    return finishRead(png, begun, "PNG data", error);
+    return finishRead(png, begun, size, "PNG data", error);
 }
 
 bool savePng(const std::string& path, const Image& image, std::string* error) {

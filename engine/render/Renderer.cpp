@@ -68,6 +68,7 @@ bool invert(const Affine& m, InverseMap& out) {
 }
 
 int clampedInt(double v) {
+    if (std::isnan(v)) return 0;
     return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9));
 }
 
@@ -108,6 +109,16 @@ PixelBox coveredPixels(const Rect& r, const Image& target) {
 bool finiteAffine(const Affine& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// Source steps per target pixel beyond this sample one texel in a whole window and would overflow the
+// 32.32 fixed-point walk; such a blit is skipped.
+constexpr double kLargestStep = 65536;
+
+bool steppable(const InverseMap& m) {
+    for (const double v : {m.a, m.b, m.c, m.d})
+        if (!(std::abs(v) <= kLargestStep)) return false;
+    return std::abs(m.tx) < 0x1p40 && std::abs(m.ty) < 0x1p40;
 }
 
 bool sourceWindowFor(const Image& source, const Rect& requested, SourceWindow& out) {
@@ -366,8 +377,12 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
     const Rect sourceBox(static_cast<float>(window.x0), static_cast<float>(window.y0),
                          static_cast<float>(window.x1 - window.x0),
                          static_cast<float>(window.y1 - window.y0));
-    const PixelBox box = coveredPixels(params.sourceToTarget.applyRect(sourceBox), target);
-    if (box.empty()) return;
+    const Rect covered = params.sourceToTarget.applyRect(sourceBox);
+    if (!std::isfinite(covered.minX()) || !std::isfinite(covered.maxX()) || !std::isfinite(covered.minY()) ||
+        !std::isfinite(covered.maxY()))
+        return;
+    const PixelBox box = coveredPixels(covered, target);
+    if (box.empty() || !steppable(inv)) return;
     const bool translated = isIntegerTranslation(inv);
     const bool axisAligned = inv.b == 0 && inv.c == 0;
     const bool nearest = params.filter == Filter::Nearest;
@@ -386,7 +401,9 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
 }
 
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend) {
-    if (target.empty()) return;
+    if (target.empty() || !std::isfinite(targetPixels.minX()) || !std::isfinite(targetPixels.maxX()) ||
+        !std::isfinite(targetPixels.minY()) || !std::isfinite(targetPixels.maxY()))
+        return;
     const PixelBox box = coveredPixels(targetPixels, target);
     if (box.empty()) return;
     const uint32_t colour = Image::pack(premultiplied);

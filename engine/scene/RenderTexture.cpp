@@ -1,7 +1,6 @@
 #include "engine/scene/RenderTexture.h"
 
 #include "engine/assets/Assets.h"
-#include "engine/director/Director.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,9 +40,9 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 Affine RenderTexture::designToPixels() const {
-    const Size win = Director::instance().winSize();
-    return Affine::scaling(static_cast<float>(pixelWidth()) / win.width,
-                           static_cast<float>(pixelHeight()) / win.height);
+    // One design unit a pixel from the bottom-left corner, whatever the picture's size: a picture
+    // smaller than the window keeps what lies over its own rectangle, unsquashed.
+    return Affine::identity();
 }
 
 void RenderTexture::drawNode(Node* node) {

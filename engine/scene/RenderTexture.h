@@ -22,7 +22,7 @@ class RenderTexture : public Node {
     Sprite* sprite() const { return sprite_; }
     int pixelWidth() const { return texture_->image.width(); }
     int pixelHeight() const { return texture_->image.height(); }
-    // Design-frame point to pixel in the stored picture (row 0 = bottom).
+    // Design-frame point to pixel in the stored picture (row 0 = bottom, one design unit a pixel).
     Affine designToPixels() const;
 
   private:

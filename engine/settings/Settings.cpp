@@ -6,6 +6,7 @@
 #include "engine/settings/SettingsFile.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace vt {
 namespace {
@@ -26,28 +27,40 @@ Settings& Settings::instance() {
     return settings;
 }
 
-std::string Settings::defaultFolder() {
+std::string Settings::defaultFolder(const std::string& programName) {
     // Relative XDG paths are to be ignored.
     const std::string configHome = environment("XDG_CONFIG_HOME");
-    if (configHome.starts_with('/')) return configHome + "/vorlentide";
+    if (configHome.starts_with('/')) return configHome + "/" + programName;
     const std::string home = environment("HOME");
-    if (!home.empty()) return home + "/.config/vorlentide";
-    return ".config/vorlentide";
+    if (!home.empty()) return home + "/.config/" + programName;
+    return ".config/" + programName;
 }
 
 std::string Settings::filePath() const {
     return folder_ + "/" + kFileName;
 }
 
-void Settings::open(const std::string& folder) {
+void Settings::open(const std::string& folder, const std::string& owner) {
     folder_ = folder;
+    owner_ = owner;
     values_.clear();
+    keepFileAsIs_ = false;
+    settings_file::removeStaleTemporaries(folder, kFileName);
     std::string text;
     std::string error;
     const auto result = settings_file::read(filePath(), text, error);
     if (result == settings_file::ReadResult::Missing) return;
+    if (result == settings_file::ReadResult::TooLarge) {
+        const std::string aside = filePath() + ".too-large";
+        std::error_code code;
+        std::filesystem::rename(filePath(), aside, code);
+        keepFileAsIs_ = static_cast<bool>(code);
+        reportBadFile(filePath(), error + (code ? "; it could not be moved aside" : "; kept as " + aside));
+        return;
+    }
     if (result != settings_file::ReadResult::Ok) {
-        reportBadFile(filePath(), error);
+        keepFileAsIs_ = true;
+        reportBadFile(filePath(), error + "; it is left as it is");
         return;
     }
     auto parsed = settings_file::parse(text);
@@ -77,8 +90,13 @@ bool Settings::flush() {
         log::warnOnce("settings:no-folder", "settings not saved: no settings folder was opened");
         return false;
     }
+    if (keepFileAsIs_) {
+        log::warnOnce("settings:kept:" + filePath(),
+                      "settings not saved: " + filePath() + " could not be read and is left as it is");
+        return false;
+    }
     std::string error;
-    if (settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_), error))
+    if (settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_, owner_), error))
         return true;
     log::warn("settings not saved: " + error);
     return false;

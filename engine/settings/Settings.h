@@ -11,12 +11,16 @@ class Settings {
     static constexpr const char* kFileName = "settings.ini";
 
     static Settings& instance();
-    // $XDG_CONFIG_HOME/vorlentide, else $HOME/.config/vorlentide.
-    static std::string defaultFolder();
+    // $XDG_CONFIG_HOME/<program>, else $HOME/.config/<program>.
+    static std::string defaultFolder(const std::string& programName);
 
     // Loads the store of `folder`. A missing file is an empty store; what cannot be read is dropped
-    // with one warning, and the store keeps what could be read.
-    void open(const std::string& folder);
+    // with one warning, and the store keeps what could be read. A file that exists but cannot be read
+    // is never overwritten (flush refuses); one over the size limit is kept aside as
+    // "settings.ini.too-large" and the store starts afresh. Temporary files of cut-short writes are
+    // removed.
+    // `owner` names the program in the file's first comment line.
+    void open(const std::string& folder, const std::string& owner = "Game");
     const std::string& folder() const { return folder_; }
     std::string filePath() const;
 
@@ -28,6 +32,9 @@ class Settings {
 
   private:
     std::string folder_;
+    std::string owner_ = "Game";
+    // Set when the file exists but could not be read: writing would lose its keys.
+    bool keepFileAsIs_ = false;
     std::map<std::string, bool> values_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/settings/SettingsFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -90,8 +91,8 @@ Parsed parse(std::string_view text) {
     return parsed;
 }
 
-std::string format(const std::map<std::string, bool>& values) {
-    std::string text = "# Vorlentide settings\n";
+std::string format(const std::map<std::string, bool>& values, const std::string& owner) {
+    std::string text = "# " + owner + " settings\n";
     for (const auto& [key, value] : values)
         text += key + (value ? "=true\n" : "=false\n");
     return text;
@@ -121,6 +122,20 @@ ReadResult read(const std::string& path, std::string& text, std::string& error) 
         return ReadResult::TooLarge;
     }
     return ReadResult::Ok;
+}
+
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+        const std::string file = it->path().filename().string();
+        // mkstemp's six characters after the prefix; a minute old, so that another copy of the game
+        // writing just now keeps its file.
+        if (file.size() != prefix.size() + 6 || !file.starts_with(prefix) || !it->is_regular_file(code))
+            continue;
+        const auto age = std::filesystem::file_time_type::clock::now() - it->last_write_time(code);
+        if (!code && age > std::chrono::minutes(1)) std::filesystem::remove(it->path(), code);
+    }
 }
 
 bool writeAtomically(const std::string& folder, const std::string& name, std::string_view content,

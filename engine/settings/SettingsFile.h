@@ -21,11 +21,14 @@ struct Parsed {
     int badLines = 0; // lines that are neither blank, comment, nor a valid key=true|false
 };
 Parsed parse(std::string_view text);
-std::string format(const std::map<std::string, bool>& values);
+std::string format(const std::map<std::string, bool>& values, const std::string& owner);
 
 enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 // Reads the whole file into `text` (up to kMaxFileSize bytes); `error` says why when not Ok.
 ReadResult read(const std::string& path, std::string& text, std::string& error);
+
+// Removes the temporaries ".NAME.XXXXXX" that writes cut short by a kill left in `folder`.
+void removeStaleTemporaries(const std::string& folder, const std::string& name);
 
 // Creates `folder` if needed and replaces `folder`/`name` by `content` atomically. On failure the old
 // file is untouched, no temporary is left behind, and `error` says what went wrong.

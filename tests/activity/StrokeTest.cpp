@@ -4,6 +4,9 @@
 #include "tests/activity/ActivityTestSupport.h"
 #include "tests/activity/LineProbe.h"
 
+#include <cmath>
+#include <limits>
+
 namespace activitytest {
 namespace {
 
@@ -28,9 +31,11 @@ class StrokeTest : public ActivityTest {
         moveTo(onPoint(i));
         moveTo(onPoint(i, 2));
     }
+    // The ink the surface shows at a window point.
     int inkAt(vt::Vec2 windowPoint) const {
         const vt::Image& image = probe->strokeSurface()->texture()->image;
-        return image.pixel(static_cast<int>(windowPoint.x), static_cast<int>(windowPoint.y)).a;
+        const vt::Vec2 at = probe->strokeSurface()->convertToNodeSpace(windowPoint);
+        return image.pixel(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))).a;
     }
     bool anyInk() const {
         const vt::Image& image = probe->strokeSurface()->texture()->image;
@@ -97,11 +102,30 @@ TEST_F(StrokeTest, StampsAreDrawnIntoTheSurfaceAtTheTip) {
         const vt::Vec2 stamp = from + (to - from) * t + kPenTip;
         EXPECT_GT(inkAt(stamp), 200) << t;
         const vt::Image& image = probe->strokeSurface()->texture()->image;
-        const vt::Color4B c = image.pixel(static_cast<int>(stamp.x), static_cast<int>(stamp.y));
+        const vt::Vec2 at = probe->strokeSurface()->convertToNodeSpace(stamp);
+        const vt::Color4B c =
+            image.pixel(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
         EXPECT_LT(c.r + c.g + c.b, 60) << "black dots";
     }
     EXPECT_EQ(inkAt(from + (to - from) * 0.5f), 0) << "nothing at the finger itself";
     EXPECT_EQ(inkAt(to + kPenTip + vt::Vec2{10, 0}), 0) << "nothing past the end";
+}
+
+// A finger that leaves the window far behind while tracing: the move is bounded at the input's edge,
+// and the stroke still ends in a moment with ink only near the window.
+TEST_F(StrokeTest, AFarAwayMoveWhileTracingEndsAtOnce) {
+    visit(1);
+    for (const vt::Vec2 far :
+         {vt::Vec2{3e7f, -3e7f}, vt::Vec2{1e30f, 1e30f}, vt::Vec2{std::numeric_limits<float>::infinity(), 5},
+          vt::Vec2{std::numeric_limits<float>::quiet_NaN(), 300}}) {
+        testkit::frames(1);
+        testkit::move(far.x, far.y);
+        const vt::Touch& touch = vt::Director::instance().eventDispatcher().currentTouch();
+        EXPECT_TRUE(std::isfinite(touch.location.x) && std::isfinite(touch.location.y));
+        EXPECT_LE(std::fabs(touch.location.x), 2 * 1024.0f);
+    }
+    visit(2);
+    EXPECT_EQ(probe->passedCheckpoints(), 2);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/CraftApp.h"
+#include "CraftApp.h"
 #include "engine/settings/Settings.h"
 #include "screens/Splace_Screen.h"
 #include "tests/screens/GameFixture.h"
@@ -49,14 +49,13 @@ TEST_F(StartUpTest, FirstStartRunsTheSequenceInOrder) {
         R"("call":"push.inAppAlerts","arg":true)",
         R"("call":"push.promptLocation")",
         R"("op":"set","key":"FirstTimeLaunch","value":true)",
-        R"("op":"flush")",
         R"("op":"set","key":"toViewIndication","value":true)",
         R"("op":"flush")",
         R"("event":"music","op":"play","file":"brimble_bg.mp3","loop":true)",
         R"("event":"music","op":"volume","value":0.15)",
         R"("event":"scene","op":"run","scene":"Splace_Screen","fade":0)",
     });
-    EXPECT_EQ(testkit::traceLines("\"event\":\"setting\"").size(), 4u);
+    EXPECT_EQ(testkit::traceLines("\"event\":\"setting\"").size(), 3u);
     EXPECT_FALSE(testkit::traceHas("\"event\":\"effect\",\"op\":\"volume\""));
     EXPECT_TRUE(vt::Settings::instance().getBool("FirstTimeLaunch"));
     EXPECT_TRUE(vt::Settings::instance().getBool("toViewIndication"));

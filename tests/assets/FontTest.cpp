@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace vt {
 namespace {
@@ -115,6 +117,45 @@ TEST(Fonts, MissingFontFallsBackToVisibleText) {
     }
     EXPECT_EQ(log::warningCount(), warningsBefore + 4) << "one line per missing name";
     EXPECT_TRUE(renderText("", {"LemonMilk.otf", 30, TextAlign::Center, {}}).empty());
+}
+
+std::string packagedBytes(const std::string& name) {
+    std::ifstream in(std::string(VT_BINARY_DIR) + "/assets/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The game's own fonts cut short, as a broken download or a full disk leaves them: each falls back to
+// visible text with one line.
+TEST(Fonts, CutShortFontFilesFallBackToVisibleTextWithOneLine) {
+    ScopedAssetFolder folder;
+    folder.write("font_0.png", packagedBytes("font_0.png"));
+    for (const char* name : {"font.fnt", "BradBunR.ttf", "LemonMilk.otf"}) {
+        const std::string whole = packagedBytes(name);
+        ASSERT_FALSE(whole.empty()) << name;
+        folder.write(std::string("whole") + name, whole);
+        const Image drawnWhole =
+            renderText("Broken Jar", {std::string("whole") + name, 30, TextAlign::Center, {}});
+        for (const double kept : {0.1, 0.5, 0.9}) {
+            // A name of its own each time: a font's warning is given once per name.
+            const std::string cut = "cut" + std::to_string(static_cast<int>(kept * 100)) + name;
+            folder.write(cut, whole.substr(0, static_cast<size_t>(static_cast<double>(whole.size()) * kept)));
+            const int warningsBefore = log::warningCount();
+            const Image text = renderText("Broken Jar", {cut, 30, TextAlign::Center, {}});
+            EXPECT_TRUE(inkIn(text).any()) << name << " cut to " << kept;
+            // Silence only where the cut lost nothing the text needs.
+            if (log::warningCount() == warningsBefore) {
+                EXPECT_EQ(text.width(), drawnWhole.width()) << name << " cut to " << kept;
+                EXPECT_TRUE(
+                    std::equal(text.data(), text.data() + text.width() * text.height(), drawnWhole.data()))
+                    << name << " cut to " << kept;
+            } else {
+                EXPECT_EQ(log::warningCount(), warningsBefore + 1) << name << " cut to " << kept;
+            }
+        }
+    }
+    clearFontCache();
 }
 
 TEST(Fonts, WithoutAnyFontFileBoxGlyphsAreDrawn) {

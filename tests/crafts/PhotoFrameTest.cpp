@@ -182,6 +182,30 @@ TEST_F(PhotoFrameTest, InputAroundEachCut) {
     }
 }
 
+// A quick child lifts the scissors and taps again right after a cut: whatever the touches ask, input
+// and the back key are back once the cut's pause is over.
+TEST_F(PhotoFrameTest, TouchesRightAfterACutNeverLeaveInputOff) {
+    for (const double tapAfter : {0.0, 0.2, 0.45}) {
+        SCOPED_TRACE(tapAfter);
+        SetUp();
+        Exp_1* frame = startPastIntro();
+        makeStepsBefore(5);
+        traceLine({687, 661}, kCapCircle, kScissorsGrip, false);
+        ASSERT_EQ(frame->currentPhase(), 6);
+        testkit::advance(tapAfter);
+        up({600, 200});
+        for (const vt::Vec2 at : {vt::Vec2{300, 300}, vt::Vec2{331, 649}}) {
+            testkit::frames(1);
+            tap(at);
+        }
+        testkit::advance(3.1 - tapAfter);
+        EXPECT_TRUE(inputOn());
+        testkit::advance(10);
+        EXPECT_TRUE(inputOn());
+        EXPECT_TRUE(frame->isKeyHandlingEnabled());
+    }
+}
+
 TEST_F(PhotoFrameTest, DumpNamesTheMembers) {
     startPastIntro();
     vt::JsonObject members;

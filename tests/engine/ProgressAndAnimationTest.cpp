@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/assets/Assets.h"
+#include "engine/automation/Dump.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
@@ -73,4 +74,21 @@ TEST(Animate, StepsThroughTheFramesAndKeepsTheLast) {
     EXPECT_EQ(sprite->dumpFile(), "frame_c.png");
     EXPECT_EQ(sprite->numberOfRunningActions(), 0);
     log::setQuiet(false);
+}
+
+TEST(ProgressTimer, TheDumpShowsItsPercentageAndOnlyOnProgressBars) {
+    testkit::resetEngine();
+    auto scene = Scene::create();
+    auto* bar = scene->addChild(ProgressTimer::create(solid(10, 10)));
+    bar->setName("level");
+    bar->setPercentage(37.5f);
+    auto* plain = scene->addChild(solid(10, 10));
+    plain->setName("plain");
+    const std::string nodes = dumpNodes(scene.get());
+    const size_t levelAt = nodes.find(R"("name":"level")");
+    const size_t plainAt = nodes.find(R"("name":"plain")");
+    ASSERT_NE(levelAt, std::string::npos);
+    ASSERT_NE(plainAt, std::string::npos);
+    EXPECT_NE(nodes.substr(levelAt, plainAt - levelAt).find(R"("percent":37.5)"), std::string::npos) << nodes;
+    EXPECT_EQ(nodes.substr(plainAt).find("percent"), std::string::npos) << nodes;
 }

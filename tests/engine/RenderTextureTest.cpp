@@ -75,3 +75,18 @@ TEST(RenderTexture, ClearKeepsNothingAndIsPremultiplied) {
     EXPECT_EQ(rt->texture()->image.pixel(3, 3), (Color4B{0, 0, 0, 0}));
     EXPECT_EQ(rt->texture()->filter, Filter::Nearest);
 }
+
+TEST(RenderTexture, ASmallerPictureKeepsDesignUnitsAsPixels) {
+    testkit::resetEngine();
+    auto rt = RenderTexture::create(40, 30);
+    auto stamp = Sprite::createWithTexture(twoRows());
+    stamp->setPosition(20, 10); // covers design x 19..21, y 9..11
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(stamp.get());
+    rt->end();
+
+    const Image& stored = rt->texture()->image;
+    EXPECT_EQ(stored.pixel(19, 10), kRed);
+    EXPECT_EQ(stored.pixel(20, 9), kBlue);
+    EXPECT_EQ(stored.pixel(7, 3).a, 0) << "the window is not squashed into the smaller picture";
+}

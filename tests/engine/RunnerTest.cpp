@@ -6,7 +6,15 @@
 #include "engine/render/Png.h"
 #include "tests/support/Harness.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -101,6 +109,14 @@ TEST_F(RunnerTest, BrokenScriptsStopWithTheirLineNumber) {
         {"drag 1 2 3\n", "script.txt:1: drag needs X1 Y1 X2 Y2"},
         {"shot ../escape\n", "script.txt:1: shot needs one NAME"},
         {"wait -1\n", "script.txt:1: wait needs one time"},
+        {"wait 4e7\n", "script.txt:1: bad number '4e7'"},
+        {"wait 90000\n", "script.txt:1: wait needs one time in seconds, 0 to 86400"},
+        {"tap 1e39 5\n", "script.txt:1: bad number '1e39'"},
+        {"move 3 -2e6\n", "script.txt:1: bad number '-2e6'"},
+        {"drag 1 2 3 4 1e5\n", "script.txt:1: drag time must be 0 to 86400 seconds"},
+        {"\x01\x02\xffz\n", "script.txt:1: unknown command '?\x3f?z'"},
+        {"tap 1 2\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
+         "script.txt:2: unknown command 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -111,6 +127,50 @@ TEST_F(RunnerTest, BrokenScriptsStopWithTheirLineNumber) {
     EXPECT_NE(run("wait 1\nbogus\n"), 0);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("script.txt:2: unknown command 'bogus'"),
               std::string::npos);
+}
+
+TEST_F(RunnerTest, AMissingOrEmptyAssetFolderIsSaidOnceUpFront) {
+    fs::create_directories(dir_ / "empty");
+    for (const std::string& folder : {path("empty"), path("nowhere")}) {
+        const int warningsBefore = log::warningCount();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run("wait 0.1\n", {"--assets", folder}), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(folder), std::string::npos) << said;
+        EXPECT_GE(log::warningCount(), warningsBefore + 1);
+    }
+}
+
+// A stop signal at any moment ends the game cleanly: exit code 0 and a trace whose lines are whole.
+TEST_F(RunnerTest, SigtermAndSigintEndTheGameCleanly) {
+    write("long.txt", "wait 86400\n");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const std::string trace = path("signal.jsonl");
+        const std::string script = path("long.txt");
+        const std::string settings = path("settings");
+        const char* argv[] = {VT_BINARY_DIR "/vorlentide",
+                              "--headless",
+                              "--script",
+                              script.c_str(),
+                              "--trace",
+                              trace.c_str(),
+                              "--settings",
+                              settings.c_str(),
+                              nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by the game";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::ifstream in(trace);
+        std::string last;
+        for (std::string line; std::getline(in, line);)
+            last = line;
+        EXPECT_EQ(last.back(), '}') << last;
+    }
 }
 
 TEST_F(RunnerTest, BadCommandLinesAndMissingScriptsFailClearly) {
@@ -126,4 +186,6 @@ TEST_F(RunnerTest, BadCommandLinesAndMissingScriptsFailClearly) {
 
     EXPECT_FALSE(loadScript(path("nope.txt"), &error));
     EXPECT_NE(error.find("cannot read the script file"), std::string::npos);
+    EXPECT_FALSE(loadScript(::testing::TempDir(), &error)) << "a folder is not an empty script";
+    EXPECT_NE(error.find("is a folder, not a script file"), std::string::npos);
 }

@@ -78,6 +78,44 @@ TEST(Png, BadFilesGiveAReasonNotAPicture) {
     EXPECT_TRUE(decodePng(bytes.data(), bytes.size()));
 }
 
+uint32_t crc32Of(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= static_cast<uint8_t>(ch);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// A tiny file whose header claims a huge picture is refused on its size, before a row is read.
+TEST(Png, AHeaderThatClaimsMoreThanTheFileCanHoldIsRefused) {
+    Image image(8, 8);
+    image.fill({255, 255, 255, 255});
+    TempFolder folder;
+    ASSERT_TRUE(savePng(folder.file("small.png"), image));
+    std::ifstream in(folder.file("small.png"), std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    for (const uint32_t side : {16384u, 4000u}) {
+        std::string bytes = whole.str();
+        putBigEndian(bytes, 16, side); // IHDR width and height, then its CRC over type and data
+        putBigEndian(bytes, 20, side);
+        putBigEndian(bytes, 29, crc32Of(bytes.substr(12, 17)));
+        std::string error;
+        EXPECT_FALSE(decodePng(bytes.data(), bytes.size(), &error)) << side;
+        EXPECT_NE(error.find("unsupported picture size"), std::string::npos) << error;
+        folder.write("liar.png", bytes);
+        EXPECT_FALSE(loadPng(folder.file("liar.png"), &error)) << side;
+        EXPECT_NE(error.find("unsupported picture size"), std::string::npos) << error;
+    }
+}
+
 TEST(Png, SaveReportsFailures) {
     TempFolder folder;
     Image image(2, 2);

@@ -79,6 +79,7 @@ struct BlendCase {
     const char* name;
     BlendFunc blend;
     Color4B src, dst, expected;
+    friend void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BlendFunctions : public ::testing::TestWithParam<BlendCase> {};
@@ -272,6 +273,27 @@ TEST(Blit, FullyOutsideOrDegenerateLeavesTargetUntouched) {
     blit(empty, solid(2, 2, {255, 0, 0, 255}), BlitParams{});
     Image target = solid(2, 2, kMarker);
     blit(target, Image{}, BlitParams{});
+    expectPixels(target, 0, 0, 0, 0, [](int, int) { return kMarker; });
+}
+
+// Transforms that random play and broken files can give a node: skipped or drawn, never undefined (the
+// sanitizer build runs this).
+TEST(Blit, ExtremeTransformsNeverOverflow) {
+    const float big = 3e38f;
+    const Affine transforms[] = {
+        Affine::scaling(1e-30f, 1e-30f),           Affine{1e-30f, 0, 0, 1, 2, 2},
+        Affine{big, big, -big, big, 0, 0},         Affine{big, 0, 0, big, -big, -big},
+        Affine{1, 1e-38f, 1e-38f, 1, 0, 0},        Affine{0.7f, 0.7f, -0.7f, 0.7f, 1e9f, -1e9f},
+        Affine{1e20f, 1e-20f, 1e-20f, 1e20f, 2, 2}};
+    for (const Affine& m : transforms)
+        for (const Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+            Image target = solid(5, 5, kMarker);
+            blit(target, solid(4, 4, {255, 0, 0, 255}), placed(m, filter));
+        }
+    Image target = solid(5, 5, kMarker);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    fillRect(target, Rect(nan, 0, 3, 3), {255, 0, 0, 255}, BlendFunc::normal());
+    fillRect(target, Rect(-big, -big, big, big), {255, 0, 0, 255}, BlendFunc::normal());
     expectPixels(target, 0, 0, 0, 0, [](int, int) { return kMarker; });
 }
 

@@ -1,5 +1,6 @@
 #include "screens/LevelCompletion.h"
 #include "tests/screens/GameFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <cstdlib>
 
@@ -59,6 +60,7 @@ TEST_F(LevelCompletionTest, CloseIsHittableWhileMenuIsStillHidden) {
 struct ReplayCase {
     int project;
     bool opens;
+    friend void PrintTo(const ReplayCase& c, std::ostream* os) { *os << "project" << c.project; }
 };
 
 class LevelCompletionReplayTest : public LevelCompletionTest,
@@ -83,8 +85,8 @@ TEST_P(LevelCompletionReplayTest, ReplayOpensTheProjectLastEntered) {
 
 INSTANTIATE_TEST_SUITE_P(Projects, LevelCompletionReplayTest,
                          ::testing::Values(ReplayCase{1, true}, ReplayCase{5, true}, ReplayCase{8, true},
-                                           ReplayCase{10, true}, ReplayCase{0, false},
-                                           ReplayCase{11, false}));
+                                           ReplayCase{10, true}, ReplayCase{0, false}, ReplayCase{11, false}),
+                         testkit::CaseName());
 
 class LevelCompletionExitTest : public LevelCompletionTest,
                                 public ::testing::WithParamInterface<const char*> {};
@@ -105,7 +107,7 @@ TEST_P(LevelCompletionExitTest, LeadsToTheMapWithTheSamePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, LevelCompletionExitTest,
-                         ::testing::Values("menuButton", "closeButton", "back"));
+                         ::testing::Values("menuButton", "closeButton", "back"), testkit::CaseName());
 
 TEST_F(LevelCompletionTest, BackKeyIsIgnoredInTheFirstSecondAndActsOnce) {
     open(9);

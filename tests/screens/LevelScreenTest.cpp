@@ -1,6 +1,7 @@
 #include "screens/LevelScreen.h"
 #include "app/Handover.h"
 #include "tests/screens/GameFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ struct PageCase {
     float stripX;
     bool nextShown;
     bool previousShown;
+    friend void PrintTo(const PageCase& c, std::ostream* os) { *os << "selected" << c.selected; }
 };
 
 class LevelScreenPageTest : public LevelScreenTest, public ::testing::WithParamInterface<PageCase> {};
@@ -53,7 +55,8 @@ TEST_P(LevelScreenPageTest, OpensOnTheSelectedPage) {
 INSTANTIATE_TEST_SUITE_P(Pages, LevelScreenPageTest,
                          ::testing::Values(PageCase{1, 0, true, false}, PageCase{2, -1024, true, true},
                                            PageCase{3, -2048, false, true}, PageCase{0, 0, true, false},
-                                           PageCase{7, 0, true, false}));
+                                           PageCase{7, 0, true, false}),
+                         testkit::CaseName());
 
 TEST_F(LevelScreenTest, ArrowsPageAndBlockInputWhileTheStripSlides) {
     openReady(1);
@@ -111,6 +114,7 @@ struct TapCase {
     const char* icon;
     int page;
     int project;
+    friend void PrintTo(const TapCase& c, std::ostream* os) { *os << c.icon; }
 };
 
 class LevelScreenTapTest : public LevelScreenTest, public ::testing::WithParamInterface<TapCase> {};
@@ -132,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Icons, LevelScreenTapTest,
                                            TapCase{"piggyBankIcon", 1, 6}, TapCase{"calmJarIcon", 2, 9},
                                            TapCase{"frameIcon", 2, 1}, TapCase{"showpieceIcon", 2, 7},
                                            TapCase{"stampsIcon", 3, 10}, TapCase{"crayonsIcon", 3, 5},
-                                           TapCase{"focusLightIcon", 3, 2}, TapCase{"tableLampIcon", 3, 3}));
+                                           TapCase{"focusLightIcon", 3, 2}, TapCase{"tableLampIcon", 3, 3}),
+                         testkit::CaseName());
 
 TEST_F(LevelScreenTest, OverlappingIconsGoToTheEarlierInTheTapOrder) {
     recordActivities();
@@ -187,6 +192,7 @@ struct FinishedCase {
     const char* file;
     float x, y; // strip position after the finished look
     bool keepsAnimation;
+    friend void PrintTo(const FinishedCase& c, std::ostream* os) { *os << "project" << c.project; }
 };
 
 class LevelScreenFinishedTest : public LevelScreenTest, public ::testing::WithParamInterface<FinishedCase> {};
@@ -219,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         FinishedCase{7, &isExp6Completed, "showpieceIcon", "LS_Bundle.png", 1930, 487, false},
         FinishedCase{8, &isExp7Completed, "launcherIcon", "LS_Ball_Glass.png", 91, 263, false},
         FinishedCase{9, &isExp8Completed, "calmJarIcon", "LS_Rounded_Bottle .png", 1375, 477, false},
-        FinishedCase{10, &isExp9Completed, "stampsIcon", "LS_BDay_Card.png", 2593, 180, true}));
+        FinishedCase{10, &isExp9Completed, "stampsIcon", "LS_BDay_Card.png", 2593, 180, true}),
+    testkit::CaseName());
 
 TEST_F(LevelScreenTest, FinishedCrayonsShowTheChildsPictureUntilTheFlagsAreCleared) {
     isExp4Completed = true;
@@ -238,6 +245,7 @@ struct BurstCase {
     bool* flag;
     int page;
     float x, y; // screen point of the burst
+    friend void PrintTo(const BurstCase& c, std::ostream* os) { *os << "project" << c.project; }
 };
 
 class LevelScreenBurstTest : public LevelScreenTest, public ::testing::WithParamInterface<BurstCase> {};
@@ -258,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Projects, LevelScreenBurstTest,
                                            BurstCase{4, &isExp3Completed, 1, 894, 382},
                                            BurstCase{2, &isExp2_1Completed, 3, 415, 449},
                                            BurstCase{3, &isExp2_2Completed, 3, 415, 449},
-                                           BurstCase{5, &isExp4Completed, 3, 160, 633}));
+                                           BurstCase{5, &isExp4Completed, 3, 160, 633}),
+                         testkit::CaseName());
 
 TEST_F(LevelScreenTest, AFinishedProjectOtherThanTheLastEnteredGetsNoBurst) {
     isExp8Completed = true;

@@ -1,6 +1,7 @@
 #include "screens/Main_Screen.h"
 #include "services/DesktopHost.h"
 #include "tests/screens/GameFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ struct SwitchCase {
     const char* startFile;
     const char* fileAfterTap;
     const char* volumeLineAfterTap;
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) {
+        *os << c.member << (c.startsOn ? "_startingOn" : "_startingOff");
+    }
 };
 
 class MainScreenSwitchTest : public MainScreenTest, public ::testing::WithParamInterface<SwitchCase> {};
@@ -89,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"effectsSwitch", true, "MS_Music_on.png", "MS_Music_off.png",
                                  R"("event":"effect","op":"volume","value":5e-09)"},
                       SwitchCase{"effectsSwitch", false, "MS_Music_off.png", "MS_Music_on.png",
-                                 R"("event":"effect","op":"volume","value":1)"}));
+                                 R"("event":"effect","op":"volume","value":1)"}),
+    testkit::CaseName());
 
 TEST_F(MainScreenTest, SwitchesSlideInToTheirPlaces) {
     open();

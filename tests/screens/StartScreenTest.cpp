@@ -1,6 +1,7 @@
 #include "screens/StartScreen.h"
 #include "activity/IntroOnlyActivity.h"
 #include "tests/screens/GameFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class StartScreenTest : public gametest::GameFixture {
 struct TitleCase {
     int project;
     const char* title;
+    friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << "project" << c.project; }
 };
 
 class StartScreenTitleTest : public StartScreenTest, public ::testing::WithParamInterface<TitleCase> {};
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{9, "Make cool calm down\njars from waste glass\njar"},
                       TitleCase{10, "Make paint stamps for\nkids with used bottle\ncaps"},
                       TitleCase{0, "Make a ball bullet gun\n from disposable glass"},
-                      TitleCase{11, "Make a ball bullet gun\n from disposable glass"}));
+                      TitleCase{11, "Make a ball bullet gun\n from disposable glass"}),
+    testkit::CaseName());
 
 TEST_F(StartScreenTest, TheBackdropSwallowsEveryTouchWhileTheCardIsUp) {
     HostLayer* host = openCard(6);

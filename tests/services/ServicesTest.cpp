@@ -1,6 +1,10 @@
 #include "app/GameState.h"
 #include "engine/automation/Trace.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "screens/ExitCard.h"
 #include "services/DesktopHost.h"
 #include "services/ObjClass.h"
 #include "services/Plugins.h"
@@ -14,24 +18,40 @@
 
 namespace {
 
-class AnsweringPlatform : public vt::Platform {
+class WindowPlatform : public vt::Platform {
   public:
-    explicit AnsweringPlatform(bool answer) : answer_(answer) {}
     bool isHeadless() const override { return false; }
-    bool confirm(const std::string&, const std::string&, const std::string& yes,
-                 const std::string& no) override {
-        choices.push_back(yes);
-        choices.push_back(no);
-        return answer_;
-    }
     void quit() override { ++quits; }
-
-    std::vector<std::string> choices;
     int quits = 0;
-
-  private:
-    bool answer_;
 };
+
+class TouchCounter : public vt::Layer {
+  public:
+    TouchCounter() {
+        vt::TouchListener listener;
+        listener.began = [this](const vt::Touch&) { return ++touches > 0; };
+        setTouchListener(std::move(listener));
+        setKeyHandlingEnabled(true);
+    }
+    void onKeyReleased(vt::KeyCode) override { ++keys; }
+    int touches = 0;
+    int keys = 0;
+};
+
+int countCards(vt::Scene& scene) {
+    int cards = 0;
+    for (const auto& child : scene.children())
+        cards += dynamic_cast<screens::ExitCard*>(child.get()) != nullptr;
+    return cards;
+}
+
+void tapNode(const char* name) {
+    vt::Node* node = testkit::findNode(name);
+    ASSERT_NE(node, nullptr) << name;
+    const vt::Rect box = node->worldBoundingBox();
+    testkit::tap(box.midX(), box.midY());
+    testkit::frames(1);
+}
 
 class ServicesTest : public ::testing::Test {
   protected:
@@ -72,17 +92,39 @@ TEST_F(ServicesTest, HeadlessHostOnlyRecordsTheCall) {
     EXPECT_NE(lines[0].find(R"("event":"host","call":"exitpopup")"), std::string::npos) << lines[0];
 }
 
-TEST_F(ServicesTest, WindowHostAsksAndEndsTheGameOnlyOnYes) {
+// With a window the host asks with the game's own card over the running scene; the scene hears
+// nothing while it shows, the back key and no take it away, and only yes ends the game.
+TEST_F(ServicesTest, WindowHostAsksWithTheCardAndEndsTheGameOnlyOnYes) {
     services::registerDesktopHost();
-    for (bool yes : {false, true}) {
-        AnsweringPlatform platform(yes);
-        vt::Platform::setCurrent(&platform);
-        ObjClass::exitGame();
-        EXPECT_EQ(platform.choices.size(), 2u);
-        EXPECT_EQ(platform.quits, yes ? 1 : 0);
-        vt::Platform::setCurrent(nullptr);
-    }
-    EXPECT_EQ(testkit::traceLines("\"call\":\"exitpopup\"").size(), 2u);
+    WindowPlatform platform;
+    vt::Platform::setCurrent(&platform);
+    auto scene = vt::Scene::create();
+    auto* below = scene->addChild(std::make_shared<TouchCounter>());
+    vt::Director::instance().runWithScene(scene);
+    testkit::frames(1);
+
+    ObjClass::exitGame();
+    ObjClass::exitGame();
+    EXPECT_EQ(countCards(*scene), 1) << "asked twice, shown once";
+    testkit::tap(100, 100);
+    testkit::backKey();
+    EXPECT_EQ(below->touches, 0);
+    EXPECT_EQ(below->keys, 0);
+    EXPECT_EQ(countCards(*scene), 0) << "the back key answers no";
+
+    ObjClass::exitGame();
+    tapNode("noButton");
+    EXPECT_EQ(countCards(*scene), 0);
+    EXPECT_EQ(platform.quits, 0);
+    testkit::tap(100, 100);
+    EXPECT_EQ(below->touches, 1) << "the scene hears again";
+
+    vt::Director::instance().setInputEnabled(false);
+    ObjClass::exitGame();
+    tapNode("yesButton");
+    EXPECT_EQ(platform.quits, 1) << "answered even while the scene's input is off";
+    EXPECT_EQ(testkit::traceLines("\"call\":\"exitpopup\"").size(), 4u);
+    EXPECT_EQ(testkit::traceLines("\"event\":\"exitCard\"").size(), 6u);
 }
 
 TEST_F(ServicesTest, DesktopPluginsRecordEveryCallInOrder) {

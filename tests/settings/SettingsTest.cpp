@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace vt {
 namespace {
@@ -147,6 +149,47 @@ TEST_F(SettingsTest, AFolderInPlaceOfTheFileReadsAsDefaults) {
     EXPECT_FALSE(settings.getBool("FirstTimeLaunch"));
 }
 
+// A file that is there but cannot be read keeps its keys: the game plays on defaults and never writes
+// over it.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverOverwritten) {
+    const fs::path store = root / Settings::kFileName;
+    ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+    Settings settings;
+    settings.open(root.string());
+    settings.setBool("FirstTimeLaunch", true);
+    EXPECT_FALSE(settings.flush());
+    EXPECT_TRUE(fs::is_fifo(store)) << "left as it is";
+}
+
+TEST_F(SettingsTest, AFileOverTheLimitIsKeptAsideAndTheStoreStartsAfresh) {
+    const std::string huge((1 << 20) + 1, 'x');
+    writeStore(huge);
+    Settings settings;
+    settings.open(root.string());
+    settings.setBool("FirstTimeLaunch", true);
+    EXPECT_TRUE(settings.flush());
+    EXPECT_EQ(readAll(root / "settings.ini.too-large"), huge);
+    Settings reopened;
+    reopened.open(root.string());
+    EXPECT_TRUE(reopened.getBool("FirstTimeLaunch"));
+}
+
+TEST_F(SettingsTest, TemporariesOfWritesCutShortAreRemovedWhenOld) {
+    const fs::path stale = root / ".settings.ini.Ab12Cd";
+    const fs::path fresh = root / ".settings.ini.Xy34Zw";
+    const fs::path other = root / ".other.ini.Ab12Cd";
+    for (const fs::path& file : {stale, fresh, other})
+        std::ofstream(file) << "FirstTimeLaunch=true\n";
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(stale, hourAgo);
+    fs::last_write_time(other, hourAgo);
+    Settings settings;
+    settings.open(root.string());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh)) << "another copy of the game may be writing it";
+    EXPECT_TRUE(fs::exists(other)) << "not ours";
+}
+
 TEST_F(SettingsTest, KeysOutsideTheSafeCharactersAreRefused) {
     const std::string refused[] = {"",          "two words", "key=value",          "line\nbreak",
                                    "path/like", "ümlaut",    std::string(129, 'k')};
@@ -236,7 +279,8 @@ TEST(SettingsFolder, FollowsTheXdgRule) {
         else
             unsetenv("XDG_CONFIG_HOME");
         setenv("HOME", c.home, 1);
-        EXPECT_EQ(Settings::defaultFolder(), c.expected) << (c.configHome ? c.configHome : "(unset)");
+        EXPECT_EQ(Settings::defaultFolder("vorlentide"), c.expected)
+            << (c.configHome ? c.configHome : "(unset)");
     }
     const auto restore = [](const char* name, const std::optional<std::string>& value) {
         if (value)

@@ -273,27 +273,6 @@ def tube_icon():
     svg("tube_icon.svg", 150, 80, body, "The tissue-paper tube waiting in the panel.")
 
 
-def next_button():
-    cx, cy = seen(125) / 2, 49
-    body = (f'    <circle cx="{cx:.1f}" cy="{cy}" r="44" fill="#7ED957" stroke-width="5"/>\n'
-            f'    <path d="M {cx - 38:.1f} {cy + 12} A 40 40 0 0 0 {cx + 38:.1f} {cy + 12}" fill="none" '
-            f'stroke="#4FB33A" stroke-width="8"/>\n'
-            f'    <circle cx="{cx:.1f}" cy="{cy}" r="44" fill="none" stroke-width="5"/>\n'
-            f'    <path d="M {cx - 26:.1f} {cy - 26} A 38 38 0 0 1 {cx + 6:.1f} {cy - 38}" fill="none" '
-            f'stroke="#FFFFFF" stroke-width="6" opacity="0.45"/>\n'
-            f'    <path d="M {cx - 18:.1f} {cy - 8} L {cx + 2:.1f} {cy - 8} L {cx + 2:.1f} {cy - 20} '
-            f'L {cx + 24:.1f} {cy} L {cx + 2:.1f} {cy + 20} L {cx + 2:.1f} {cy + 8} L {cx - 18:.1f} {cy + 8} Z" '
-            f'fill="#FFFFFF" stroke-width="4"/>\n')
-    svg("next_button.svg", 125, 98, body, "Next: a round green button with an arrow.")
-
-
-def glue_blob():
-    body = ('    <path d="M 3 19 C 2 11 9 9 12 9 C 13 3 20 2 22 7 C 27 6 30 12 28 18 C 27 23 6 24 3 19 Z" '
-            'fill="#FFFFFF" stroke-width="3"/>\n'
-            '    <path d="M 7 20 C 14 22 22 22 27 18" fill="none" stroke="#CDEEFF" stroke-width="3"/>\n')
-    svg("glue_blob.svg", 40, 26, body, "A blob of glue.")
-
-
 TOY_W, TOY_H = 70, 74
 
 
@@ -381,8 +360,6 @@ def tools():
     tape_roll("duct_tape.svg", 120, 96, DUCT, DUCT_DARK, False, "A roll of duct tape.")
     tape_roll("deco_tape.svg", 110, 86, DECO, DECO_DARK, True, "A roll of decorative tape.")
     tube_icon()
-    next_button()
-    glue_blob()
     for k in range(1, 8):
         toy(k)
 

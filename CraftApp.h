@@ -6,9 +6,12 @@
 class CraftApp : public vt::Application {
   public:
     static constexpr const char* kViewTitle = "Vorlentide";
+    static constexpr const char* kProgramName = "vorlentide";
     static constexpr const char* kMusicFile = "brimble_bg.mp3";
     static constexpr float kMusicVolume = 0.15f;
 
+    std::string programName() const override { return kProgramName; }
+    std::string displayName() const override { return kViewTitle; }
     vt::SurfaceBits surfaceBits() const override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

@@ -1,4 +1,4 @@
-#include "app/CraftApp.h"
+#include "CraftApp.h"
 
 #include "app/GameState.h"
 #include "engine/audio/Audio.h"
@@ -18,8 +18,8 @@ constexpr const char* kViewIndicationKey = "toViewIndication";
 void writeFirstStartSettings() {
     vt::Settings& settings = vt::Settings::instance();
     if (settings.getBool(kFirstTimeLaunchKey, false)) return;
+    // One write, so that a stop in between cannot keep the first flag without the other.
     settings.setBool(kFirstTimeLaunchKey, true);
-    settings.flush();
     settings.setBool(kViewIndicationKey, true);
     settings.flush();
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The child's finished crayon drawings, kept as PNG files: in $XDG_DATA_HOME/vorlentide/drawings
+// (~/.local/share/vorlentide/drawings), or in the folder that VORLENTIDE_DRAWINGS or
+// setDrawingsFolder names instead.
+
+#include "engine/render/Image.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace crayons {
+
+std::filesystem::path drawingsFolder();
+// An empty path goes back to the environment's folder.
+void setDrawingsFolder(const std::filesystem::path& folder);
+
+// Writes `upright` (top row first) to a new file beside any earlier drawing, never over one. On any
+// failure logs one line and returns nothing.
+std::optional<std::filesystem::path> keepDrawing(const vt::Image& upright);
+
+} // namespace crayons

@@ -1,0 +1,96 @@
+#pragma once
+// The gestures that make the paint stamps, step by step, in the activity's design frame.
+
+#include "tests/activity/ActivityTestSupport.h"
+
+#include "crafts/Exp_9.h"
+
+#include <vector>
+
+namespace activitytest {
+
+// The star's ten points on the enlarged cap.
+inline const std::vector<vt::Vec2> kStarPoints{{436, 417}, {484, 432}, {506, 472}, {533, 432}, {579, 418},
+                                               {551, 386}, {556, 335}, {510, 354}, {466, 337}, {468, 382}};
+// Where the finger goes so that the nozzle (70 left of, 70 below it) lies on a point.
+inline constexpr vt::Vec2 kNozzleGrip{70, 70};
+inline constexpr vt::Vec2 kTubeAt{311, 653};
+inline constexpr vt::Vec2 kCapHome{294, 173};
+
+struct Carry {
+    vt::Vec2 from, to;
+    double settle; // until input is back
+};
+
+class PaintStampsTest : public ActivityTest {
+  protected:
+    Exp_9* startPastIntro() {
+        stamps_ = run<Exp_9>(Exp_9::createScene(nullptr));
+        closeIntroCard();
+        return stamps_;
+    }
+
+    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
+    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
+        const int startPhase = stamps_->currentPhase();
+        for (int i = 1; i <= steps && stamps_->currentPhase() == startPhase; ++i) {
+            testkit::frames(1);
+            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        }
+    }
+    // Carries the nozzle through `points` in order, the finger still down; returns where it is.
+    vt::Vec2 paintThrough(vt::Vec2 at, const std::vector<vt::Vec2>& points) {
+        const int startPhase = stamps_->currentPhase();
+        for (size_t i = 0; i < points.size() && stamps_->currentPhase() == startPhase; ++i) {
+            slideUntilStep(at, points[i] + kNozzleGrip);
+            at = points[i] + kNozzleGrip;
+        }
+        return at;
+    }
+    // Picks the tube and goes once round the star and back to its first point, which armed the paint.
+    void traceStar(vt::Vec2 pickAt = kTubeAt) {
+        std::vector<vt::Vec2> round = kStarPoints;
+        round.push_back(kStarPoints[0]);
+        down(pickAt);
+        up(paintThrough(pickAt, round));
+    }
+    void carry(vt::Vec2 from, vt::Vec2 to) {
+        down(from);
+        slideUntilStep(from, to, 20);
+        up(to);
+    }
+
+    void makeStep(int phase) {
+        if (phase == 2) {
+            traceStar();
+            testkit::advance(4.6);
+            return;
+        }
+        const Carry& c = carries().at(static_cast<size_t>(phase));
+        carry(c.from, c.to);
+        testkit::advance(c.settle);
+    }
+    void makeStepsBefore(int phase) {
+        for (int p = 0; p < phase; ++p)
+            makeStep(p);
+    }
+
+    static const std::vector<Carry>& carries() {
+        static const std::vector<Carry> table{
+            {{103, 611}, {120, 267}, 1.1}, // 0 the bottle onto the table
+            {{120, 450}, kCapHome, 1.1},   // 1 the cap off
+            {},                            // 2 the star
+            {{517, 651}, {350, 400}, 1.1}, // 3 the ink pad
+            {kCapHome, {343, 421}, 3.1},   // 4 ink the cap
+            {{813, 645}, {783, 309}, 1.1}, // 5 the card
+            {kCapHome, {827, 234}, 3.1},   // 6 first stamp
+            {kCapHome, {343, 421}, 3.1},   // 7 ink again
+            {kCapHome, {897, 234}, 0.0},   // 8 second stamp
+        };
+        return table;
+    }
+
+    Exp_9* stamps_ = nullptr;
+};
+
+} // namespace activitytest
