@@ -8,6 +8,7 @@
 #include "crafts/Exp_3.h"
 #include "crafts/Exp_4.h"
 #include "crafts/Exp_5.h"
+#include "crafts/Exp_6.h"
 #include "crafts/Exp_7.h"
 #include "crafts/Exp_8.h"
 #include "crafts/Exp_9.h"
@@ -23,6 +24,7 @@ void registerAll() {
     game::registerActivity(4, [](vt::Sprite* picture) { return Exp_3::createScene(picture); });
     game::registerActivity(5, [](vt::Sprite* picture) { return Exp_4::createScene(picture); });
     game::registerActivity(6, [](vt::Sprite* picture) { return Exp_5::createScene(picture); });
+    game::registerActivity(7, [](vt::Sprite* picture) { return Exp_6::createScene(picture); });
     game::registerActivity(8, [](vt::Sprite* picture) { return Exp_7::createScene(picture); });
     game::registerActivity(9, [](vt::Sprite* picture) { return Exp_8::createScene(picture); });
     game::registerActivity(10, [](vt::Sprite* picture) { return Exp_9::createScene(picture); });
