@@ -1,8 +1,11 @@
 #include "engine/director/Director.h"
 
 #include "engine/automation/Trace.h"
+#include "engine/render/FrameDiff.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+
+#include <limits>
 
 namespace vt {
 
@@ -12,6 +15,17 @@ void collectTree(const std::shared_ptr<Node>& node, std::vector<std::shared_ptr<
     for (const auto& child : node->children())
         collectTree(child, out);
 }
+
+bool anyMoving(const Node& node) {
+    if (!node.isRunning()) return false;
+    if (node.numberOfRunningActions() > 0 || node.isAnimating()) return true;
+    for (const auto& child : node.children())
+        if (anyMoving(*child)) return true;
+    return false;
+}
+
+// Past this share of the frame, one whole redraw costs less than many rectangles.
+constexpr double kWholeFrameShare = 0.6;
 
 Affine designToFrame(const Image& frame) {
     const float sx = static_cast<float>(frame.width()) / Director::kDesignWidth;
@@ -135,6 +149,50 @@ void Director::drawFrame(Image& frame) {
     blit(frame, fadeBuffer_, params);
 }
 
+const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
+    changed_.clear();
+    if (transition_.active || !running_) {
+        drawFrame(frame);
+        lastCallsValid_ = false;
+        changed_.push_back(frame.bounds());
+        return changed_;
+    }
+    const Affine toFrame = designToFrame(frame);
+    const Rect whole(0, 0, static_cast<float>(frame.width()), static_cast<float>(frame.height()));
+    std::vector<DrawCall> calls;
+    {
+        DrawRecorder recorder(frame);
+        fillRect(frame, whole, {0, 0, 0, 255}, BlendFunc::copy());
+        running_->visit(frame, toFrame);
+        calls = std::move(recorder.calls);
+    }
+    if (lastCallsValid_ && frame.stamp() == lastFrame_)
+        changed_ = changedRects(lastCalls_, calls, frame.bounds());
+    else
+        changed_.push_back(frame.bounds());
+    int area = 0;
+    for (const PixelRect& r : changed_)
+        area += r.area();
+    if (area > kWholeFrameShare * frame.bounds().area()) changed_.assign(1, frame.bounds());
+    if (!changed_.empty()) {
+        frame.setClip(changed_);
+        fillRect(frame, whole, {0, 0, 0, 255}, BlendFunc::copy());
+        running_->visit(frame, toFrame);
+        frame.clearClip();
+    }
+    lastCalls_ = std::move(calls);
+    lastFrame_ = frame.stamp();
+    lastCallsValid_ = true;
+    return changed_;
+}
+
+double Director::secondsUntilBusy() const {
+    if (paused_) return std::numeric_limits<double>::infinity();
+    if (transition_.active) return 0;
+    if (running_ && anyMoving(*running_)) return 0;
+    return scheduler_.secondsUntilNextTimer();
+}
+
 void Director::setInputEnabled(bool enabled) {
     if (enabled == events_.isEnabled()) return;
     events_.setEnabled(enabled);
@@ -148,6 +206,8 @@ void Director::reset() {
     covered_.clear();
     retired_.clear();
     running.reset();
+    lastCalls_.clear();
+    lastCallsValid_ = false;
     events_.resetTouch();
     events_.setTarget(nullptr);
     events_.setEnabled(true);

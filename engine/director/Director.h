@@ -5,6 +5,7 @@
 #include "engine/director/Scheduler.h"
 #include "engine/director/View.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,13 @@ class Director {
 
     // Draws what a person would see now (the scene, or the cross-fade) into a 1024 x 768 frame.
     void drawFrame(Image& frame);
+    // Brings `frame` up to what drawFrame would draw, redrawing only the rectangles that changed since
+    // the last call (all of it when `frame` was drawn into elsewhere). Returns those rectangles: none
+    // when nothing changed, and then nothing needs presenting.
+    const std::vector<PixelRect>& drawChanges(Image& frame);
+    // For loops that sleep: 0 while anything moves (actions, particles, a cross-fade),
+    // else the seconds until the next timer is due (infinity when none is). Input wakes a loop anyway.
+    double secondsUntilBusy() const;
 
     Scheduler& scheduler() { return scheduler_; }
     EventDispatcher& eventDispatcher() { return events_; }
@@ -86,6 +94,11 @@ class Director {
     Scheduler scheduler_;
     EventDispatcher events_;
     Image fadeBuffer_;
+    // What the last drawChanges drew, to tell the next frame apart.
+    std::vector<DrawCall> lastCalls_;
+    ImageStamp lastFrame_;
+    bool lastCallsValid_ = false;
+    std::vector<PixelRect> changed_;
     double time_ = 0;
     double frameInterval_ = 1.0 / 60;
     bool paused_ = false;

@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace vt {
@@ -34,6 +35,13 @@ void Scheduler::unscheduleAll(Node* target) {
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
     return std::any_of(timers_.begin(), timers_.end(),
                        [&](const Timer& t) { return !t.cancelled && t.target == target && t.key == key; });
+}
+
+double Scheduler::secondsUntilNextTimer() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& t : timers_)
+        if (!t.cancelled && t.target->isRunning()) soonest = std::min(soonest, std::max(t.remaining, 0.0));
+    return soonest;
 }
 
 void Scheduler::update(double dt) {

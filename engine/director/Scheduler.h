@@ -21,6 +21,8 @@ class Scheduler {
     // Advances every timer whose target is running; fires those that are due.
     void update(double dt);
     size_t timerCount() const { return timers_.size(); }
+    // Seconds until the next timer of a running target is due; infinity when there is none.
+    double secondsUntilNextTimer() const;
 
   private:
     struct Timer {

@@ -9,21 +9,57 @@
 
 namespace vt {
 
+// Whole pixels [x0, x1) x [y0, y1), row 0 on top.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    int area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
+    bool intersects(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    PixelRect intersection(const PixelRect& o) const;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// Which pixels an image holds: equal stamps mean equal pixels. Any write access makes a new one.
+struct ImageStamp {
+    uint64_t id = 0;
+    uint64_t version = 0;
+    bool operator==(const ImageStamp&) const = default;
+};
+
 class Image {
   public:
     Image() = default;
     // A w x h picture cleared to transparent black.
     Image(int w, int h);
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    ~Image() = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
 
     // Packed premultiplied pixel: bytes r, g, b, a in memory order (0xAABBGGRR on little-endian).
-    uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    // Writable access counts as a change of the pixels.
+    uint32_t* row(int y) {
+        ++stamp_.version;
+        return pixels_.data() + static_cast<size_t>(y) * width_;
+    }
     const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
-    uint32_t* data() { return pixels_.data(); }
+    uint32_t* data() {
+        ++stamp_.version;
+        return pixels_.data();
+    }
     const uint32_t* data() const { return pixels_.data(); }
+    ImageStamp stamp() const { return stamp_; }
+
+    // Disjoint rectangles the renderer may draw into; none means the whole picture.
+    void setClip(std::vector<PixelRect> rects) { clip_ = std::move(rects); }
+    void clearClip() { clip_.clear(); }
+    const std::vector<PixelRect>& clip() const { return clip_; }
+    PixelRect bounds() const { return {0, 0, width_, height_}; }
 
     Color4B pixel(int x, int y) const;
     void setPixel(int x, int y, Color4B premultiplied);
@@ -44,6 +80,8 @@ class Image {
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;
+    ImageStamp stamp_;
+    std::vector<PixelRect> clip_;
 };
 
 } // namespace vt

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vt {
@@ -94,10 +95,9 @@ void narrowSpan(double start, double step, double lowBound, double highBound, in
     }
 }
 
-struct PixelBox {
-    int x0, y0, x1, y1; // [x0, x1) x [y0, y1)
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-};
+using PixelBox = PixelRect;
+
+thread_local DrawRecorder* activeRecorder = nullptr;
 
 // Target pixels whose centres lie in `r`, clipped to the picture.
 PixelBox coveredPixels(const Rect& r, const Image& target) {
@@ -155,11 +155,11 @@ bool isIntegerTranslation(const InverseMap& m) {
 
 // Unscaled, unrotated blit by whole pixels: rows of source straight onto rows of target.
 template <class Modulator, class Blender>
-void drawTranslated(Image& target, const SourceWindow& w, const InverseMap& inv, Modulator modulate,
-                    Blender blend) {
+void drawTranslated(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& clip,
+                    Modulator modulate, Blender blend) {
     const int dx = static_cast<int>(std::lround(inv.tx)), dy = static_cast<int>(std::lround(inv.ty));
-    const int x0 = std::max(0, w.x0 - dx), x1 = std::min(target.width(), w.x1 - dx);
-    const int y0 = std::max(0, w.y0 - dy), y1 = std::min(target.height(), w.y1 - dy);
+    const int x0 = std::max(clip.x0, w.x0 - dx), x1 = std::min(clip.x1, w.x1 - dx);
+    const int y0 = std::max(clip.y0, w.y0 - dy), y1 = std::min(clip.y1, w.y1 - dy);
     if (x0 >= x1) return;
     for (int y = y0; y < y1; ++y) {
         const uint32_t* src =
@@ -170,10 +170,10 @@ void drawTranslated(Image& target, const SourceWindow& w, const InverseMap& inv,
 
 template <class Modulator, class Blender>
 void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                     bool nearest, Modulator modulate, Blender blend) {
+                     const PixelBox& clip, bool nearest, Modulator modulate, Blender blend) {
     const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
     uint32_t samples[kChunk];
-    for (int y = box.y0; y < box.y1; ++y) {
+    for (int y = clip.y0; y < clip.y1; ++y) {
         const double centreY = y + 0.5;
         const double u0 = inv.a * 0.5 + inv.c * centreY + inv.tx;
         const double v0 = inv.b * 0.5 + inv.d * centreY + inv.ty;
@@ -181,7 +181,15 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
         narrowSpan(u0, inv.a, w.x0, w.x1, lo, hi);
         narrowSpan(v0, inv.b, w.y0, w.y1, lo, hi);
         if (lo >= hi) continue;
+        // The walk starts where an unclipped draw starts, so a pixel never depends on the clip.
         int64_t u = toFixed(u0 + inv.a * lo), v = toFixed(v0 + inv.b * lo);
+        if (lo < clip.x0) {
+            u += du * (clip.x0 - lo);
+            v += dv * (clip.x0 - lo);
+            lo = clip.x0;
+        }
+        hi = std::min(hi, clip.x1);
+        if (lo >= hi) continue;
         uint32_t* dst = target.row(y);
         for (int x = lo; x < hi; x += kChunk) {
             const int n = std::min(kChunk, hi - x);
@@ -209,6 +217,9 @@ struct AxisSpan {
         if (lo < hi) u = toFixed(u0 + inv.a * lo);
     }
     int count() const { return hi - lo; }
+    // The span's pixel indices inside the clip.
+    int clippedBegin(const PixelBox& clip) const { return std::clamp(clip.x0 - lo, 0, count()); }
+    int clippedEnd(const PixelBox& clip) const { return std::clamp(clip.x1 - lo, 0, count()); }
 };
 
 // Source row positions of target row y, or false when its centre misses the window.
@@ -225,10 +236,12 @@ const uint32_t* sourceRow(const SourceWindow& w, int y) {
 
 template <class Modulator, class Blender>
 void drawScaledNearest(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                       Modulator modulate, Blender blend) {
+                       const PixelBox& clip, Modulator modulate, Blender blend) {
     const AxisSpan span(w, inv, box);
     const int count = span.count();
     if (count <= 0) return;
+    const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
+    if (begin >= end) return;
     static thread_local std::vector<int32_t> columns;
     columns.resize(static_cast<size_t>(count));
     bool contiguous = true;
@@ -241,21 +254,21 @@ void drawScaledNearest(Image& target, const SourceWindow& w, const InverseMap& i
         high = std::max(high, columns[i]);
     }
     uint32_t samples[kChunk];
-    for (int y = box.y0; y < box.y1; ++y) {
+    for (int y = clip.y0; y < clip.y1; ++y) {
         int64_t v = 0;
         if (!sourceRowOf(w, inv, y, v)) continue;
         const uint32_t* row = sourceRow(w, static_cast<int>(v >> 32));
         uint32_t* dst = target.row(y) + span.lo;
         if (allEqual(row + low, high - low + 1)) {
-            blendSolid(dst, row[low], count, modulate, blend);
+            blendSolid(dst + begin, row[low], end - begin, modulate, blend);
             continue;
         }
         if (contiguous) {
-            blendSpan(dst, row + columns[0], count, modulate, blend);
+            blendSpan(dst + begin, row + columns[begin], end - begin, modulate, blend);
             continue;
         }
-        for (int x = 0; x < count; x += kChunk) {
-            const int n = std::min(kChunk, count - x);
+        for (int x = begin; x < end; x += kChunk) {
+            const int n = std::min(kChunk, end - x);
             for (int i = 0; i < n; ++i)
                 samples[i] = row[columns[x + i]];
             blendSpan(dst + x, samples, n, modulate, blend);
@@ -315,10 +328,12 @@ struct ColumnSteps {
 // columns, then neighbouring columns are blended per target pixel.
 template <class Modulator, class Blender>
 void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                        Modulator modulate, Blender blend) {
+                        const PixelBox& clip, Modulator modulate, Blender blend) {
     const AxisSpan span(w, inv, box);
     const int count = span.count();
     if (count <= 0) return;
+    const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
+    if (begin >= end) return;
     static thread_local ColumnSteps steps;
     static thread_local std::vector<uint32_t> columns, samples;
     steps.assign(w, span);
@@ -326,7 +341,14 @@ void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& 
     columns.resize(static_cast<size_t>(std::max(innerColumns, 0)));
     samples.resize(static_cast<size_t>(count));
     const int readCount = steps.highest - steps.lowest + 1;
-    for (int y = box.y0; y < box.y1; ++y) {
+    const int innerBegin = std::max(steps.inner, begin), innerEnd = std::min(steps.innerEnd, end);
+    // Only the source columns the clipped inner run reads are blended.
+    int firstNeeded = 0, lastNeeded = -1;
+    if (innerBegin < innerEnd) {
+        firstNeeded = std::min(steps.column[innerBegin], steps.column[innerEnd - 1]) - steps.firstColumn;
+        lastNeeded = std::max(steps.column[innerBegin], steps.column[innerEnd - 1]) + 1 - steps.firstColumn;
+    }
+    for (int y = clip.y0; y < clip.y1; ++y) {
         int64_t v = 0;
         if (!sourceRowOf(w, inv, y, v)) continue;
         const int64_t sv = v - kFixedHalf;
@@ -338,18 +360,18 @@ void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& 
         if (top[steps.lowest] == bottom[steps.lowest] && allEqual(top + steps.lowest, readCount) &&
             allEqual(bottom + steps.lowest, readCount)) {
             // A single colour under every sample, whatever the weights.
-            blendSolid(dst, top[steps.lowest], count, modulate, blend);
+            blendSolid(dst + begin, top[steps.lowest], end - begin, modulate, blend);
             continue;
         }
-        if (steps.inner < steps.innerEnd) {
+        if (innerBegin < innerEnd) {
             const uint32_t* blended = top + steps.firstColumn;
             if (fy != 0) {
-                blendRows(top + steps.firstColumn, bottom + steps.firstColumn, fy, innerColumns,
-                          columns.data());
+                blendRows(top + steps.firstColumn + firstNeeded, bottom + steps.firstColumn + firstNeeded, fy,
+                          lastNeeded - firstNeeded + 1, columns.data() + firstNeeded);
                 blended = columns.data();
             }
-            lerpColumns(blended, steps.innerOffset.data() + steps.inner, steps.fx.data() + steps.inner,
-                        steps.innerEnd - steps.inner, samples.data() + steps.inner);
+            lerpColumns(blended, steps.innerOffset.data() + innerBegin, steps.fx.data() + innerBegin,
+                        innerEnd - innerBegin, samples.data() + innerBegin);
         }
         const int last = w.x1 - w.x0 - 1;
         const auto columnAt = [&](int c) {
@@ -359,11 +381,40 @@ void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& 
         const auto edge = [&](int i) {
             samples[i] = bilinear2(columnAt(steps.column[i]), columnAt(steps.column[i] + 1), steps.fx[i]);
         };
-        for (int i = 0; i < steps.inner; ++i)
+        for (int i = begin; i < std::min(steps.inner, end); ++i)
             edge(i);
-        for (int i = std::max(steps.innerEnd, steps.inner); i < count; ++i)
+        for (int i = std::max({steps.innerEnd, steps.inner, begin}); i < end; ++i)
             edge(i);
-        blendSpan(dst, samples.data(), count, modulate, blend);
+        blendSpan(dst + begin, samples.data() + begin, end - begin, modulate, blend);
+    }
+}
+
+} // namespace
+
+DrawRecorder* recorderFor(const Image& target) {
+    for (DrawRecorder* r = activeRecorder; r; r = r->outer_)
+        if (r->target_ == &target) return r;
+    return nullptr;
+}
+
+DrawRecorder::DrawRecorder(const Image& target) : target_(&target), outer_(activeRecorder) {
+    activeRecorder = this;
+}
+
+DrawRecorder::~DrawRecorder() {
+    activeRecorder = outer_;
+}
+
+namespace {
+
+template <class Fn> void forEachClip(const Image& target, const PixelBox& box, Fn&& fn) {
+    if (target.clip().empty()) {
+        fn(box);
+        return;
+    }
+    for (const PixelRect& rect : target.clip()) {
+        const PixelBox part = box.intersection(rect);
+        if (!part.empty()) fn(part);
     }
 }
 
@@ -383,19 +434,25 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
         return;
     const PixelBox box = coveredPixels(covered, target);
     if (box.empty() || !steppable(inv)) return;
+    if (DrawRecorder* recorder = recorderFor(target)) {
+        recorder->calls.push_back({source.stamp(), &source, params, {}, box});
+        return;
+    }
     const bool translated = isIntegerTranslation(inv);
     const bool axisAligned = inv.b == 0 && inv.c == 0;
     const bool nearest = params.filter == Filter::Nearest;
     withBlender(params.blend, [&](auto blend) {
         withModulator(params.modulate, [&](auto modulate) {
-            if (translated)
-                drawTranslated(target, window, inv, modulate, blend);
-            else if (axisAligned && nearest)
-                drawScaledNearest(target, window, inv, box, modulate, blend);
-            else if (axisAligned)
-                drawScaledBilinear(target, window, inv, box, modulate, blend);
-            else
-                drawTransformed(target, window, inv, box, nearest, modulate, blend);
+            forEachClip(target, box, [&](const PixelBox& clip) {
+                if (translated)
+                    drawTranslated(target, window, inv, clip, modulate, blend);
+                else if (axisAligned && nearest)
+                    drawScaledNearest(target, window, inv, box, clip, modulate, blend);
+                else if (axisAligned)
+                    drawScaledBilinear(target, window, inv, box, clip, modulate, blend);
+                else
+                    drawTransformed(target, window, inv, box, clip, nearest, modulate, blend);
+            });
         });
     });
 }
@@ -406,11 +463,50 @@ void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, Bl
         return;
     const PixelBox box = coveredPixels(targetPixels, target);
     if (box.empty()) return;
+    if (DrawRecorder* recorder = recorderFor(target)) {
+        BlitParams params;
+        params.blend = blend;
+        recorder->calls.push_back({{}, nullptr, params, premultiplied, box});
+        return;
+    }
     const uint32_t colour = Image::pack(premultiplied);
     withBlender(blend, [&](auto blender) {
-        for (int y = box.y0; y < box.y1; ++y)
-            blendSolid(target.row(y) + box.x0, colour, box.x1 - box.x0, NoModulation{}, blender);
+        forEachClip(target, box, [&](const PixelBox& clip) {
+            for (int y = clip.y0; y < clip.y1; ++y)
+                blendSolid(target.row(y) + clip.x0, colour, clip.x1 - clip.x0, NoModulation{}, blender);
+        });
     });
+}
+
+namespace {
+bool sameAffine(const Affine& x, const Affine& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+bool sameColour(const Color4F& x, const Color4F& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+template <class T> void mix(size_t& h, const T& v) {
+    h ^= std::hash<T>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+} // namespace
+
+bool sameDrawCall(const DrawCall& x, const DrawCall& y) {
+    const BlitParams &p = x.params, &q = y.params;
+    return x.source == y.source && x.box == y.box && x.fill == y.fill &&
+           sameAffine(p.sourceToTarget, q.sourceToTarget) && p.sourceRect == q.sourceRect &&
+           sameColour(p.modulate, q.modulate) && p.blend == q.blend && p.filter == q.filter;
+}
+
+size_t hashDrawCall(const DrawCall& call) {
+    size_t h = 0;
+    mix(h, call.source.id);
+    mix(h, call.source.version);
+    for (const int v : {call.box.x0, call.box.y0, call.box.x1, call.box.y1})
+        mix(h, v);
+    const Affine& m = call.params.sourceToTarget;
+    for (const float v : {m.a, m.b, m.c, m.d, m.tx, m.ty, call.params.modulate.a})
+        mix(h, v);
+    return h;
 }
 
 } // namespace vt

@@ -6,6 +6,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace vt {
 
 enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
@@ -35,10 +38,38 @@ struct BlitParams {
 };
 
 // Draws `source` into `target`, touching only the target pixels whose centres fall inside the
-// transformed source rectangle.
+// transformed source rectangle (and inside the target's clip, when it has one). A pixel comes out the
+// same whatever the clip.
 void blit(Image& target, const Image& source, const BlitParams& params);
 
 // Fills target pixels with a solid premultiplied colour using `blend` (a cross-fade's black, a clear).
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend);
+
+// One drawing call as the renderer received it. Two equal calls over equal pixels give equal pixels.
+struct DrawCall {
+    ImageStamp source;            // id 0 for a fill
+    const Image* image = nullptr; // the source, valid only until the scene changes
+    BlitParams params;
+    Color4B fill;
+    PixelRect box; // the target pixels it may touch
+};
+bool sameDrawCall(const DrawCall& x, const DrawCall& y);
+size_t hashDrawCall(const DrawCall& call);
+
+// While one lives on a thread, calls drawing into `target` are recorded into `calls`, not drawn.
+class DrawRecorder {
+  public:
+    explicit DrawRecorder(const Image& target);
+    ~DrawRecorder();
+    DrawRecorder(const DrawRecorder&) = delete;
+    DrawRecorder& operator=(const DrawRecorder&) = delete;
+
+    std::vector<DrawCall> calls;
+
+  private:
+    friend DrawRecorder* recorderFor(const Image& target);
+    const Image* target_;
+    DrawRecorder* outer_;
+};
 
 } // namespace vt

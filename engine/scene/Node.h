@@ -117,6 +117,8 @@ class Node : public std::enable_shared_from_this<Node> {
     void updateActions(double dt);
     // Per-frame work of the node itself (particles); called like updateActions.
     virtual void update(double /*dt*/) {}
+    // True while update() would change what the node shows (live particles), so frames keep coming.
+    virtual bool isAnimating() const { return false; }
 
     // --- timers (keyed by this node and `key`) ---
     void scheduleOnce(std::function<void()> fn, double delay, const std::string& key);

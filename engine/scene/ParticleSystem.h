@@ -20,6 +20,7 @@ class ParticleSystem : public Node {
     size_t particleCount() const { return particles_.size(); }
 
     void update(double dt) override;
+    bool isAnimating() const override { return active_ || !particles_.empty(); }
     void draw(Image& target, const Affine& nodeToTarget) override;
     std::string dumpFile() const override { return file_; }
 

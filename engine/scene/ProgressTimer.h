@@ -23,6 +23,21 @@ class ProgressTimer : public Node {
     std::string dumpFile() const override { return sprite_->dumpFile(); }
 
   private:
+    // The shown part of the picture, rebuilt only when the percentage, shape or picture change.
+    const Image& visiblePart();
+    void buildBar(const Image& full, Image& part) const;
+    void buildRadial(const Image& full, Image& part) const;
+
+    struct PartKey {
+        ImageStamp picture;
+        Type type;
+        Vec2 midpoint, rate;
+        float percent;
+        bool operator==(const PartKey&) const = default;
+    };
+    Image part_;
+    PartKey partKey_{};
+    bool hasPart_ = false;
     std::shared_ptr<Sprite> sprite_;
     Type type_ = Type::Radial;
     Vec2 midpoint_{0.5f, 0.5f};

@@ -1,0 +1,225 @@
+// Frames drawn by changes only match full redraws pixel for pixel; a still scene draws nothing.
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/ParticleConfig.h"
+#include "engine/director/Director.h"
+#include "engine/render/FrameDiff.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "tests/support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+
+using namespace vt;
+
+namespace {
+
+TexturePtr picture(int w, int h, Color4B colour) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, (x + y) % 7 == 0 ? Color4B{40, 40, 40, 255} : colour);
+    return makeTexture(std::move(image), "test");
+}
+
+// Draws a frame from changes and counts the pixels that differ from a full redraw.
+int mismatches(Image& frame) {
+    Director::instance().drawChanges(frame);
+    Image full(frame.width(), frame.height());
+    Director::instance().drawFrame(full);
+    const Image& shown = frame; // reading must not count as drawing into it
+    const Image& expected = full;
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += shown.row(y)[x] != expected.row(y)[x];
+    return wrong;
+}
+
+class DirtyFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testkit::resetEngine();
+        auto scene = Scene::create();
+        layer = scene->addChild(Layer::create());
+        back = layer->addChild(Sprite::createWithTexture(picture(700, 500, {30, 90, 160, 255})), -1);
+        back->setPosition(512, 384);
+        back->setScale(1.4f, 1.5f);
+        a = layer->addChild(Sprite::createWithTexture(picture(90, 60, {200, 60, 40, 255})));
+        a->setPosition(300, 300);
+        b = layer->addChild(Sprite::createWithTexture(picture(50, 80, {60, 200, 90, 200})), 2);
+        b->setPosition(330, 320);
+        holder = layer->addChild(Node::create(), 1);
+        holder->setPosition(600, 500);
+        Director::instance().runWithScene(scene);
+    }
+    void TearDown() override { testkit::resetEngine(); }
+
+  public:
+    Layer* layer = nullptr;
+    Sprite* back = nullptr;
+    Sprite* a = nullptr;
+    Sprite* b = nullptr;
+    Node* holder = nullptr;
+};
+
+struct Change {
+    const char* name;
+    std::function<void(DirtyFrameTest&, int step)> apply;
+};
+
+void PrintTo(const Change& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class DirtyFrameChanges : public DirtyFrameTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(DirtyFrameChanges, MatchFullRedrawFrameAfterFrame) {
+    Image frame(1024, 768);
+    ASSERT_EQ(mismatches(frame), 0);
+    for (int step = 1; step <= 12; ++step) {
+        GetParam().apply(*this, step);
+        Director::instance().tick(1.0 / 60);
+        ASSERT_EQ(mismatches(frame), 0) << GetParam().name << " at step " << step;
+    }
+}
+
+const Change kChanges[] = {
+    {"moving by fractions",
+     [](DirtyFrameTest& t, int s) { t.a->setPosition(300 + s * 7.3f, 300 + s * 2.1f); }},
+    {"rotating and scaling",
+     [](DirtyFrameTest& t, int s) {
+         t.b->setRotation(s * 17.0f);
+         t.b->setScale(1 + s * 0.05f);
+     }},
+    {"fading and tinting",
+     [](DirtyFrameTest& t, int s) {
+         t.a->setOpacity(static_cast<uint8_t>(255 - s * 20));
+         t.b->setColor({255, static_cast<uint8_t>(s * 20), 0});
+     }},
+    {"hidden and shown", [](DirtyFrameTest& t, int s) { t.a->setVisible(s % 3 != 0); }},
+    {"re-parented and reordered",
+     [](DirtyFrameTest& t, int s) {
+         auto keep = t.b->shared_from_this();
+         t.b->removeFromParent();
+         if (s % 2)
+             t.holder->addChild(keep);
+         else
+             t.layer->addChild(keep, -s);
+         t.a->setLocalZOrder(s % 2 ? 5 : -5);
+     }},
+    {"moving off the edge", [](DirtyFrameTest& t, int s) { t.back->setPositionX(512 - s * 40.5f); }},
+    {"particles",
+     [](DirtyFrameTest& t, int s) {
+         if (s == 1) t.holder->addChild(ParticleSystem::createWithConfig(defaultParticleBurst()));
+     }},
+    {"render texture drawn into",
+     [](DirtyFrameTest& t, int s) {
+         static RenderTexture* surface = nullptr;
+         if (s == 1) surface = t.layer->addChild(RenderTexture::create(400, 300), 3);
+         surface->setPosition(500, 400);
+         auto dot = Sprite::createWithTexture(picture(12, 12, {250, 250, 0, 255}));
+         dot->setPosition(s * 30.0f, 150);
+         surface->begin();
+         surface->drawNode(dot.get());
+         surface->end();
+     }},
+    {"progress growing",
+     [](DirtyFrameTest& t, int s) {
+         static ProgressTimer* timer = nullptr;
+         if (s == 1) {
+             timer = t.layer->addChild(
+                 ProgressTimer::create(Sprite::createWithTexture(picture(80, 80, {9, 9, 250, 255}))));
+             timer->setPosition(800, 200);
+         }
+         timer->setPercentage(s * 8.0f);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DirtyFrameChanges, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& param) {
+                             std::string name = param.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST_F(DirtyFrameTest, StillSceneDrawsNothingAndAChangeDrawsOnlyItsTiles) {
+    Image frame(1024, 768);
+    EXPECT_EQ(Director::instance().drawChanges(frame).size(), 1u); // the first frame is whole
+    for (int i = 0; i < 5; ++i) {
+        Director::instance().tick(1.0 / 60);
+        EXPECT_TRUE(Director::instance().drawChanges(frame).empty());
+    }
+    EXPECT_EQ(Director::instance().secondsUntilBusy(), std::numeric_limits<double>::infinity());
+    a->setPositionX(310);
+    Director::instance().tick(1.0 / 60);
+    const auto changed = Director::instance().drawChanges(frame);
+    ASSERT_FALSE(changed.empty());
+    int area = 0;
+    for (const PixelRect& r : changed)
+        area += r.area();
+    EXPECT_LT(area, 1024 * 768 / 10);
+    EXPECT_TRUE(Director::instance().drawChanges(frame).empty());
+}
+
+TEST_F(DirtyFrameTest, TimerThatChangesSomethingDrawsTheNextFrame) {
+    Image frame(1024, 768);
+    Director::instance().drawChanges(frame);
+    a->scheduleOnce([this] { a->setVisible(false); }, 0.5, "hide");
+    EXPECT_NEAR(Director::instance().secondsUntilBusy(), 0.5, 1e-9);
+    int drawn = 0, framesUntilDrawn = 0;
+    for (int i = 1; i <= 40 && drawn == 0; ++i) {
+        Director::instance().tick(1.0 / 60);
+        drawn = static_cast<int>(Director::instance().drawChanges(frame).size());
+        framesUntilDrawn = i;
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(framesUntilDrawn, 30);
+}
+
+TEST_F(DirtyFrameTest, TouchThatChangesSomethingDrawsTheNextFrame) {
+    Image frame(1024, 768);
+    Director::instance().drawChanges(frame);
+    TouchListener listener;
+    listener.began = [this](const Touch&) {
+        b->setOpacity(90);
+        return true;
+    };
+    layer->setTouchListener(std::move(listener));
+    Director::instance().tick(1.0 / 60);
+    EXPECT_TRUE(Director::instance().drawChanges(frame).empty());
+    testkit::down(100, 100);
+    EXPECT_FALSE(Director::instance().drawChanges(frame).empty());
+}
+
+TEST_F(DirtyFrameTest, FrameDrawnIntoElsewhereIsRedrawnWhole) {
+    Image frame(1024, 768);
+    Director::instance().drawChanges(frame);
+    frame.setPixel(5, 5, {255, 0, 0, 255});
+    const auto changed = Director::instance().drawChanges(frame);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], frame.bounds());
+    EXPECT_EQ(mismatches(frame), 0);
+}
+
+TEST(TileCover, MergesTouchingTilesAndClipsToTheFrame) {
+    const PixelRect frame{0, 0, 100, 70};
+    const auto rects = tileCover({{5, 5, 20, 20}, {40, 10, 50, 12}, {90, 60, 200, 200}}, frame, 32);
+    // Tiles (0,0) and (1,0) join; the corner tile is clipped to the frame.
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], (PixelRect{0, 0, 64, 32}));
+    EXPECT_EQ(rects[1], (PixelRect{64, 32, 100, 70}));
+    EXPECT_TRUE(tileCover({{-50, -50, -1, -1}}, frame, 32).empty());
+}
+
+} // namespace
