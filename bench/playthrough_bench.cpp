@@ -1,7 +1,11 @@
-// Plays a script headless and draws every frame: time to the first frame, draw time per scene, and
-// peak memory. Usage: playthrough_bench [SCRIPT] [ASSET_DIR]
+// Plays every playthrough script headless in one run, drawing each frame as the window would (only
+// what changed), and reports per scene: frames, draw time (mean, 99th percentile, worst), the share of
+// frames with nothing to draw, the share of one core at 60 frames a second, the time to the scene's
+// first frame, peak memory, and SDL2's software renderer against ours on the same drawing calls.
+// Usage: playthrough_bench [--full] [SCRIPT...]   (--full redraws whole frames, as before)
 
 #include "CraftApp.h"
+#include "app/GameState.h"
 #include "crafts/CraftRegistry.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
@@ -11,76 +15,229 @@
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
 
-#include <sys/resource.h>
+#include "bench/SdlReplay.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 struct SceneStats {
-    int frames = 0;
-    double totalMs = 0;
-    double worstMs = 0;
+    std::vector<double> drawMs;
+    double tickMs = 0;
+    int skipped = 0;
+    double firstFrameMs = 0;
+    double peakMiB = 0;
+    double oursMs = 0, sdlMs = 0; // the sampled frames, whole, by each renderer
+    int samples = 0;
+    int slowInTransition[2] = {0, 0};
 };
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto index = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(index, v.size() - 1)];
+}
+
+// The same calls drawn by our renderer into a whole frame, in milliseconds.
+double oursMs(const std::vector<vt::DrawCall>& calls, vt::Image& frame) {
+    const auto start = Clock::now();
+    for (const auto& call : calls) {
+        if (call.image)
+            vt::blit(frame, *call.image, call.params);
+        else
+            vt::fillRect(frame, {0, 0, static_cast<float>(frame.width()), static_cast<float>(frame.height())},
+                         call.fill, call.params.blend);
+    }
+    return msSince(start);
+}
+
+class PlaythroughBench {
+  public:
+    PlaythroughBench(bool full, bench::SdlReplay& sdl) : full_(full), sdl_(sdl) {}
+
+    // Plays one script from the splash, as a fresh player would; false when it cannot be read. With
+    // `compareWithSdl`, sampled frames are drawn by both renderers too (memory is not measured then).
+    bool play(const std::string& path, bool compareWithSdl) {
+        std::string error;
+        auto script = vt::loadScript(path, &error);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        auto& director = vt::Director::instance();
+        director.reset();
+        director.tick(0);
+        vt::Audio::instance().reset();
+        const auto settingsDir = fs::temp_directory_path() / ("vorlentide-bench-" + std::to_string(getpid()));
+        fs::remove_all(settingsDir);
+        vt::Settings::instance().open(settingsDir.string());
+        game::resetGameState();
+        const auto start = Clock::now();
+        CraftApp app;
+        app.applicationDidFinishLaunching();
+        vt::Image frame(1024, 768);
+        director.drawChanges(frame);
+        if (!compareWithSdl) startMs_.push_back(msSince(start));
+        vt::DirectorScriptHost host("");
+        vt::ScriptPlayer player(std::move(*script), host, director.frameInterval());
+        double peak = 0;
+        std::string lastScene;
+        for (int n = 0; player.beginFrame(); ++n) {
+            const auto t0 = Clock::now();
+            director.tick(director.frameInterval());
+            const double tickMs = msSince(t0);
+            const std::string scene =
+                director.runningScene() ? director.runningScene()->layerClassName() : "none";
+            const auto t1 = Clock::now();
+            const bool drawn = drawFrame(frame);
+            const double drawMs = msSince(t1);
+            SceneStats& s = stats_[scene];
+            if (compareWithSdl) {
+                if (scene != lastScene) sdl_.forget();
+                lastScene = scene;
+                if (n % 15 == 0 && !director.inTransition()) compare(s);
+                continue;
+            }
+            s.drawMs.push_back(drawMs);
+            s.tickMs += tickMs;
+            s.skipped += drawn ? 0 : 1;
+            if (scene != lastScene) s.firstFrameMs = std::max(s.firstFrameMs, tickMs + drawMs);
+            lastScene = scene;
+            if (drawMs > 2) ++s.slowInTransition[director.inTransition() ? 1 : 0];
+            const double mib = residentMiB();
+            s.peakMiB = std::max(s.peakMiB, mib);
+            peak = std::max(peak, mib);
+        }
+        if (!compareWithSdl) projectPeakMiB_.push_back(peak);
+        fs::remove_all(settingsDir);
+        return true;
+    }
+
+    void report(const std::vector<std::string>& scripts) const {
+        std::printf("%s, %zu scripts, one core, 60 frames a second\n",
+                    full_ ? "whole frames every frame" : "changed rectangles only", scripts.size());
+        std::printf("%-16s %6s %7s %7s %7s %8s %7s %8s %8s %10s\n", "scene", "frames", "mean", "p99", "worst",
+                    "skipped", "core", "first", "peak", "SDL/ours");
+        for (const auto& [scene, s] : stats_) {
+            double total = 0;
+            for (const double v : s.drawMs)
+                total += v;
+            const double frames = static_cast<double>(s.drawMs.size());
+            const double busyShare = (total + s.tickMs) / (frames * 1000.0 / 60.0);
+            std::printf("%-16s %6zu %7.3f %7.3f %7.3f %7.1f%% %6.2f%% %8.2f %8.1f %10.2f\n", scene.c_str(),
+                        s.drawMs.size(), total / frames, percentile(s.drawMs, 0.99),
+                        *std::max_element(s.drawMs.begin(), s.drawMs.end()), 100.0 * s.skipped / frames,
+                        100.0 * busyShare, s.firstFrameMs, s.peakMiB, s.oursMs > 0 ? s.sdlMs / s.oursMs : 0);
+            std::printf("   slow %d %d\n", s.slowInTransition[0], s.slowInTransition[1]);
+        }
+        std::printf(
+            "times in ms (draw: frame brought up to date; first: the tick that made the scene and "
+            "its first draw), memory in MiB resident; SDL/ours: SDL2's software renderer over ours on "
+            "the same calls of sampled whole frames\n");
+        for (size_t i = 0; i < scripts.size() && i < projectPeakMiB_.size(); ++i)
+            std::printf("  %-36s start to first frame %6.1f ms, peak %6.1f MiB\n",
+                        fs::path(scripts[i]).filename().c_str(), startMs_[i], projectPeakMiB_[i]);
+        if (projectPeakMiB_.size() > 1)
+            std::printf("peak memory, last project against first: %+.1f%%\n",
+                        100.0 * (projectPeakMiB_.back() / projectPeakMiB_.front() - 1));
+    }
+
+  private:
+    bool drawFrame(vt::Image& frame) {
+        if (full_) {
+            vt::Director::instance().drawFrame(frame);
+            return true;
+        }
+        return !vt::Director::instance().drawChanges(frame).empty();
+    }
+
+    void compare(SceneStats& s) {
+        if (!sdl_.ok()) return;
+        std::vector<vt::DrawCall> calls;
+        {
+            vt::DrawRecorder recorder(scratch_);
+            vt::fillRect(scratch_, {0, 0, 1024, 768}, {0, 0, 0, 255}, vt::BlendFunc::copy());
+            vt::Director::instance().drawFrame(scratch_);
+            calls = std::move(recorder.calls);
+        }
+        s.oursMs += oursMs(calls, scratch_);
+        s.sdlMs += sdl_.drawMs(calls);
+        ++s.samples;
+    }
+
+    bool full_;
+    bench::SdlReplay& sdl_;
+    vt::Image scratch_{1024, 768};
+    std::map<std::string, SceneStats> stats_;
+    std::vector<double> startMs_, projectPeakMiB_;
+};
+
+std::vector<std::string> everyPlaythrough() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(VT_SOURCE_DIR "/scripts")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("playthrough_") && name.ends_with(".txt"))
+            found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string scriptPath = argc > 1 ? argv[1] : VT_SOURCE_DIR "/scripts/playthrough_exp1.txt";
+    bool full = false;
+    std::vector<std::string> scripts;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--full")
+            full = true;
+        else
+            scripts.push_back(arg);
+    }
+    if (scripts.empty()) scripts = everyPlaythrough();
     vt::log::setQuiet(true);
-    vt::Assets::instance().setRoot(argc > 2 ? argv[2] : VT_DEFAULT_ASSET_DIR);
-    const auto settingsDir = std::filesystem::temp_directory_path() / "vorlentide-bench-settings";
-    std::filesystem::remove_all(settingsDir);
+    vt::Assets::instance().setRoot(VT_DEFAULT_ASSET_DIR);
+    const auto settingsDir =
+        fs::temp_directory_path() / ("vorlentide-bench-settings-" + std::to_string(getpid()));
+    fs::remove_all(settingsDir);
     vt::Settings::instance().open(settingsDir.string());
-    std::string error;
-    auto script = vt::loadScript(scriptPath, &error);
-    if (!script) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-
-    const auto start = Clock::now();
     crafts::registerAll();
-    CraftApp app;
-    app.applicationDidFinishLaunching();
-    auto& director = vt::Director::instance();
-    vt::Image frame(1024, 768);
-    director.drawFrame(frame);
-    const double firstFrameMs = msSince(start);
 
-    vt::DirectorScriptHost host("");
-    vt::ScriptPlayer player(std::move(*script), host, director.frameInterval());
-    std::map<std::string, SceneStats> stats;
-    while (player.beginFrame()) {
-        director.tick(director.frameInterval());
-        const auto t = Clock::now();
-        director.drawFrame(frame);
-        const double ms = msSince(t);
-        auto& s = stats[director.runningScene() ? director.runningScene()->layerClassName() : "none"];
-        ++s.frames;
-        s.totalMs += ms;
-        s.worstMs = std::max(s.worstMs, ms);
-    }
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s\nstart to first frame: %.1f ms\n", scriptPath.c_str(), firstFrameMs);
-    for (const auto& [scene, s] : stats)
-        std::printf("  %-16s %6d frames  draw %6.3f ms/frame  worst %6.3f ms\n", scene.c_str(), s.frames,
-                    s.totalMs / s.frames, s.worstMs);
-    std::printf("peak memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    director.reset();
-    director.tick(0);
+    bench::SdlReplay sdl(1024, 768);
+    if (!sdl.ok()) std::fprintf(stderr, "no SDL software renderer: %s\n", SDL_GetError());
+    PlaythroughBench bench(full, sdl);
+    int failures = 0;
+    for (const bool compareWithSdl : {false, true})
+        for (const auto& script : scripts)
+            failures += bench.play(script, compareWithSdl) ? 0 : 1;
+    bench.report(scripts);
+    vt::Director::instance().reset();
+    vt::Director::instance().tick(0);
     vt::Audio::instance().reset();
-    std::filesystem::remove_all(settingsDir);
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

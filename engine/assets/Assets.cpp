@@ -120,6 +120,10 @@ std::optional<std::string> Assets::readText(const std::string& name, std::string
     return text;
 }
 
+size_t Assets::releaseUnusedTextures() {
+    return std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 void Assets::clearCache() {
     textures_.clear();
     particleConfigs_.clear();

@@ -34,6 +34,9 @@ class Assets {
     std::optional<std::string> readText(const std::string& name, std::string* error = nullptr) const;
 
     void clearCache();
+    // Forgets the pictures nothing else holds any more (no live scene shows them); the count dropped.
+    size_t releaseUnusedTextures();
+    size_t cachedTextureCount() const { return textures_.size(); }
 
   private:
     Assets();

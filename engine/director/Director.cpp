@@ -1,9 +1,12 @@
 #include "engine/director/Director.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/automation/Trace.h"
 #include "engine/render/FrameDiff.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+
+#include <malloc.h>
 
 #include <limits>
 
@@ -113,7 +116,11 @@ void Director::retire(std::shared_ptr<Scene> scene) {
 
 void Director::tick(double dt) {
     if (paused_) return;
-    retired_.clear();
+    if (!retired_.empty()) {
+        retired_.clear();
+        // Pictures only the scenes just gone showed are decoded again if ever needed.
+        if (Assets::instance().releaseUnusedTextures() > 0) malloc_trim(0); // hand the pages back
+    }
     time_ += dt;
     scheduler_.update(dt);
     if (running_) {
