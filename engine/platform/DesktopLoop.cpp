@@ -12,8 +12,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <thread>
 
 namespace vt {
 
@@ -56,6 +56,43 @@ void deliver(const InputEvent& e, Application& app, bool& quit) {
     }
 }
 
+// Keeps the game clock in step with the wall clock, and says how long the loop may sleep.
+class FramePacer {
+  public:
+    using Clock = std::chrono::steady_clock;
+    explicit FramePacer(double interval)
+        : interval_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval))),
+          next_(Clock::now()) {}
+
+    // Frames whose time has come (0 when woken early by input).
+    int framesDue() {
+        const auto now = Clock::now();
+        if (now < next_) return 0;
+        if (now - next_ > kLongestCatchUp) next_ = now; // after a stall, don't race to catch up
+        return 1 + static_cast<int>((now - next_) / interval_);
+    }
+    void ticked(int frames) { next_ += interval_ * frames; }
+
+    // Until the next frame, or while nothing moves until the frame before `idleSeconds` run out, so
+    // the timer that ends the idle time fires on its own frame.
+    double secondsToSleep(double idleSeconds) const {
+        auto wake = next_;
+        const double interval = std::chrono::duration<double>(interval_).count();
+        if (idleSeconds > interval) {
+            const double idleFrames = std::floor(std::min(idleSeconds, kLongestSleep) / interval);
+            wake += interval_ * (static_cast<int>(idleFrames) - 1);
+        }
+        return std::chrono::duration<double>(wake - Clock::now()).count();
+    }
+
+  private:
+    // Short enough that a stop signal ends the game promptly.
+    static constexpr double kLongestSleep = 0.25;
+    static constexpr auto kLongestCatchUp = std::chrono::milliseconds(250);
+    Clock::duration interval_;
+    Clock::time_point next_;
+};
+
 } // namespace
 
 int runDesktop(Application& app, std::optional<Script> script, const std::string& shotsDir) {
@@ -81,24 +118,28 @@ int runDesktop(Application& app, std::optional<Script> script, const std::string
     std::optional<ScriptPlayer> player;
     if (script) player.emplace(std::move(*script), host, director.frameInterval());
 
-    using Clock = std::chrono::steady_clock;
+    FramePacer pacer(director.frameInterval());
     Image frame(1024, 768);
-    auto due = Clock::now();
     bool quit = false;
     while (!quit && !platform.quitRequested() && !stopSignalled()) {
         for (const InputEvent& e : window.pollEvents())
             deliver(e, app, quit);
-        if (player && (!player->beginFrame() && player->quitRequested())) break;
-        director.tick(director.frameInterval());
-        if (!director.isPaused()) director.drawFrame(frame);
-        window.present(frame);
-        due += std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(director.frameInterval()));
-        const auto now = Clock::now();
-        if (due > now)
-            std::this_thread::sleep_until(due);
-        else if (now - due > std::chrono::milliseconds(250))
-            due = now; // after a stall, don't race to catch up
+        const int frames = pacer.framesDue();
+        if (frames > 0) {
+            if (player && (!player->beginFrame() && player->quitRequested())) break;
+            // A script steps frame by frame; otherwise frames slept through while idle pass at once.
+            director.tick(director.frameInterval() * (player ? 1 : frames));
+            pacer.ticked(player ? 1 : frames);
+        }
+        // Touches handled above may have changed the scene even without a tick.
+        if (!director.isPaused()) {
+            const auto& changed = director.drawChanges(frame);
+            if (!changed.empty() || window.needsWholeFrame()) window.present(frame, changed);
+        } else if (window.needsWholeFrame()) {
+            window.present(frame);
+        }
+        const double idle = player ? 0 : director.secondsUntilBusy();
+        window.waitForEvents(pacer.secondsToSleep(idle));
     }
     Platform::setCurrent(nullptr);
     Audio::instance().reset();

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace vt {
 namespace {
 
@@ -53,10 +55,29 @@ bool SdlWindow::open(const std::string& title, int width, int height, std::strin
         SDL_QuitSubSystem(kSubsystems);
         return false;
     }
-    if (!createRenderer(error)) {
+    if (!choosePresenter(width, height, error)) {
         close();
         return false;
     }
+    return true;
+}
+
+bool SdlWindow::choosePresenter(int frameWidth, int frameHeight, std::string* error) {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    // VORLENTIDE_PRESENT=renderer keeps the GL path whatever the size, for comparing the two.
+    const char* forced = SDL_getenv("VORLENTIDE_PRESENT");
+    const bool rendererAsked = forced && std::string(forced) == "renderer";
+    if (!rendererAsked && width == frameWidth && height == frameHeight) {
+        destroyRenderer();
+        if (SDL_GetWindowSurface(window_)) {
+            presenter_ = Presenter::Surface;
+            return true;
+        }
+    }
+    if (presenter_ == Presenter::Renderer && renderer_) return true;
+    if (!createRenderer(error)) return false;
+    presenter_ = Presenter::Renderer;
     return true;
 }
 
@@ -68,15 +89,22 @@ bool SdlWindow::createRenderer(std::string* error) {
     return renderer_ != nullptr;
 }
 
-void SdlWindow::close() {
-    if (!window_) return;
+void SdlWindow::destroyRenderer() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
-    window_ = nullptr;
     textureWidth_ = textureHeight_ = 0;
+    if (presenter_ == Presenter::Renderer) presenter_ = Presenter::None;
+}
+
+void SdlWindow::close() {
+    if (!window_) return;
+    destroyRenderer();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    presenter_ = Presenter::None;
+    needsWhole_ = true;
     pointer_ = Pointer::None;
     SDL_QuitSubSystem(kSubsystems);
 }
@@ -102,13 +130,57 @@ bool SdlWindow::ensureTexture(int width, int height) {
     return true;
 }
 
-void SdlWindow::present(const Image& frame) {
-    if (!renderer_ || frame.empty() || !ensureTexture(frame.width(), frame.height())) return;
-    SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.width() * 4);
+void SdlWindow::present(const Image& frame, const std::vector<PixelRect>& changed) {
+    if (!window_ || frame.empty()) return;
+    if (needsWhole_ || presenter_ == Presenter::None) {
+        if (!choosePresenter(frame.width(), frame.height(), nullptr)) return;
+    }
+    const std::vector<PixelRect> whole{frame.bounds()};
+    const auto& rects = needsWhole_ || changed.empty() ? whole : changed;
+    if (presenter_ == Presenter::Surface && !presentOnSurface(frame, rects)) {
+        // The surface went away under us (a resize): the next frame starts over, whole.
+        needsWhole_ = true;
+        return;
+    }
+    if (presenter_ == Presenter::Renderer) presentWithRenderer(frame, rects);
+    needsWhole_ = false;
+}
+
+bool SdlWindow::presentOnSurface(const Image& frame, const std::vector<PixelRect>& rects) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w != frame.width() || surface->h != frame.height()) return false;
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.data()), frame.width(), frame.height(),
+                                           32, frame.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!source) return false;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    std::vector<SDL_Rect> sdlRects;
+    for (const PixelRect& r : rects) {
+        SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_Rect to = from;
+        SDL_BlitSurface(source, &from, surface, &to);
+        sdlRects.push_back(from);
+    }
+    SDL_FreeSurface(source);
+    return SDL_UpdateWindowSurfaceRects(window_, sdlRects.data(), static_cast<int>(sdlRects.size())) == 0;
+}
+
+void SdlWindow::presentWithRenderer(const Image& frame, const std::vector<PixelRect>& rects) {
+    if (!renderer_ || !ensureTexture(frame.width(), frame.height())) return;
+    for (const PixelRect& r : rects) {
+        const SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_UpdateTexture(texture_, &area, frame.row(r.y0) + r.x0, frame.width() * 4);
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::waitForEvents(double seconds) {
+    if (!window_) return;
+    const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1000.0));
+    if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 0) SDL_ClearError(); // a timeout is no error
 }
 
 void SdlWindow::toggleFullScreen() {
@@ -149,6 +221,10 @@ void SdlWindow::translate(const SDL_Event& event, std::vector<InputEvent>& out) 
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releasePointer(out);
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) out.push_back({InputEvent::Background});
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) out.push_back({InputEvent::Foreground});
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED)
+            needsWhole_ = true;
         break;
     default:
         break;

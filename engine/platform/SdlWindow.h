@@ -36,10 +36,20 @@ class SdlWindow {
     void close();
     void setTitle(const std::string& title);
 
-    // `frame`: premultiplied RGBA8, row 0 on top, stretched over the whole window.
-    void present(const Image& frame);
+    // `frame`: premultiplied RGBA8, row 0 on top, stretched over the whole window. Only the `changed`
+    // rectangles are sent when the window still shows the rest of the last frame; none means all.
+    void present(const Image& frame, const std::vector<PixelRect>& changed = {});
+    // True when the window lost what it showed (exposed, resized) and wants a whole frame.
+    bool needsWholeFrame() const { return needsWhole_; }
+    // Sleeps until input arrives or `seconds` have passed.
+    void waitForEvents(double seconds);
     // Everything that happened since the last call. F11 (full screen) is handled here and not reported.
     std::vector<InputEvent> pollEvents();
+
+    // How frames reach the screen: copied into the window's own surface (no GL), or uploaded to a
+    // texture the window's renderer stretches (cheaper only when the window is not the frame's size).
+    enum class Presenter { None, Surface, Renderer };
+    Presenter presenter() const { return presenter_; }
 
     void toggleFullScreen();
 
@@ -47,7 +57,11 @@ class SdlWindow {
     enum class Pointer { None, Mouse, Finger };
 
     bool createRenderer(std::string* error);
+    void destroyRenderer();
     bool ensureTexture(int width, int height);
+    bool choosePresenter(int frameWidth, int frameHeight, std::string* error);
+    bool presentOnSurface(const Image& frame, const std::vector<PixelRect>& rects);
+    void presentWithRenderer(const Image& frame, const std::vector<PixelRect>& rects);
     void translate(const SDL_Event& event, std::vector<InputEvent>& out);
     void translateMouse(const SDL_Event& event, std::vector<InputEvent>& out);
     void translateFinger(const SDL_Event& event, std::vector<InputEvent>& out);
@@ -60,6 +74,8 @@ class SdlWindow {
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    Presenter presenter_ = Presenter::None;
+    bool needsWhole_ = true;
     // One finger at a time: the mouse or the first finger on the screen, whichever came first.
     Pointer pointer_ = Pointer::None;
     int64_t fingerId_ = 0;
