@@ -70,6 +70,8 @@ bool SdlWindow::choosePresenter(int frameWidth, int frameHeight, std::string* er
     const bool rendererAsked = forced && std::string(forced) == "renderer";
     if (!rendererAsked && width == frameWidth && height == frameHeight) {
         destroyRenderer();
+        // The window's own pixels, not a GL texture standing in for them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_GetWindowSurface(window_)) {
             presenter_ = Presenter::Surface;
             return true;
