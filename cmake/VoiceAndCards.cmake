@@ -21,3 +21,30 @@ foreach(player vorlentide vorlentide_tests)
     add_dependencies(${player} voice)
   endif()
 endforeach()
+
+# The cards need python3's cairo bindings (python3-cairo), which only the system's python3 has.
+set(VT_CARDS_PYTHON "")
+foreach(candidate ${VT_PYTHON3} /usr/bin/python3)
+  if(NOT VT_CARDS_PYTHON)
+    execute_process(COMMAND ${candidate} -c "import cairo" RESULT_VARIABLE no_cairo OUTPUT_QUIET ERROR_QUIET)
+    if(no_cairo EQUAL 0)
+      set(VT_CARDS_PYTHON ${candidate})
+    endif()
+  endif()
+endforeach()
+if(VT_CARDS_PYTHON)
+  add_custom_target(
+    cards
+    COMMAND ${VT_CARDS_PYTHON} ${CMAKE_SOURCE_DIR}/tools/make_cards.py --repo ${CMAKE_SOURCE_DIR} --assets
+            ${VT_ASSET_DIR} --out ${CMAKE_BINARY_DIR}/cards
+    DEPENDS assets
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMENT "Making the cards in ${CMAKE_BINARY_DIR}/cards/A4 and ${CMAKE_BINARY_DIR}/cards/Letter"
+    VERBATIM)
+else()
+  add_custom_target(
+    cards
+    COMMAND ${CMAKE_COMMAND} -E echo "python3 cannot import cairo: install the Debian package python3-cairo"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+endif()
