@@ -22,7 +22,8 @@ SUFFIX = ".mp3"
 MAX_SLUG = 180
 SAY_SCRIPT = "tools/voice_say.py"
 
-LABEL = re.compile(r"(?:\.label\s*=|showNameLabel\s*\()\s*((?:\"(?:[^\"\\\n]|\\.)*\"\s*)+)")
+LABEL = re.compile(r"\.label\s*=|showNameLabel\s*\(")
+LITERAL_GROUP = re.compile(r"((?:\"(?:[^\"\\\n]|\\.)*\"\s*)+)")
 LITERAL = re.compile(r"\"((?:[^\"\\\n]|\\.)*)\"")
 # A project row opens with its number, activity class and map page; its title follows.
 TITLE_ROW = re.compile(r"\{\s*\d+\s*,\s*\"\w+\"\s*,\s*\d+\s*,\s*((?:\"(?:[^\"\\\n]|\\.)*\"\s*)+)")
@@ -87,8 +88,34 @@ def read(path):
         return without_comments(handle.read())
 
 
+def expression_after(source, start):
+    """The expression from `start` to the first top-level ',', ';', ')' or '}' (a conditional counts)."""
+    depth, index = 0, start
+    while index < len(source):
+        char = source[index]
+        if char == '"':
+            index += 1
+            while index < len(source) and source[index] != '"':
+                index += 2 if source[index] == "\\" else 1
+        elif char in "([{":
+            depth += 1
+        elif char in ")]}" and depth > 0:
+            depth -= 1
+        elif char in ",;)}":
+            break
+        index += 1
+    return source[start:index]
+
+
 def label_texts(path):
-    return [joined_literals(match.group(1)) for match in LABEL.finditer(read(path))]
+    """The texts of `.label = ...` and `showNameLabel(...)`: every non-empty literal of the expression,
+    so that `first ? "Straw" : ""` gives "Straw"."""
+    source = read(path)
+    texts = []
+    for match in LABEL.finditer(source):
+        expression = expression_after(source, match.end())
+        texts.extend(text for text in map(joined_literals, LITERAL_GROUP.findall(expression)) if text)
+    return texts
 
 
 def title_texts(repo):

@@ -82,6 +82,21 @@ class CardTest : public ::testing::TestWithParam<CardCase> {
         const std::vector<std::string> craft = field(card, "craft");
         return craft.empty() ? fs::path() : fs::path(VT_SOURCE_DIR) / "crafts" / (craft[0] + ".cpp");
     }
+    // The craft's own source and its parts ("Exp_3Steps.cpp" beside "Exp_3.cpp").
+    std::vector<std::string> craftLabels() const {
+        const std::string stem = craftSource().stem().string();
+        std::vector<std::string> labels;
+        for (const auto& entry : fs::directory_iterator(craftSource().parent_path())) {
+            const std::string name = entry.path().stem().string();
+            const bool part =
+                name.size() > stem.size() && std::isupper(static_cast<unsigned char>(name[stem.size()]));
+            if (entry.path().extension() != ".cpp" || name.rfind(stem, 0) != 0 || (name != stem && !part))
+                continue;
+            for (std::string& label : voicetest::nameLabelTexts(entry.path()))
+                labels.push_back(std::move(label));
+        }
+        return labels;
+    }
 };
 
 TEST_P(CardTest, NamesEveryToolAndItemOfItsCraft) {
@@ -92,7 +107,7 @@ TEST_P(CardTest, NamesEveryToolAndItemOfItsCraft) {
     ASSERT_GE(needs.size(), 2u) << "a card lists the waste item and its tools";
     if (!fs::exists(craftSource())) return; // the craft has not landed yet
     needs[0] = lower(needs[0]);
-    for (const std::string& label : voicetest::nameLabelTexts(craftSource())) {
+    for (const std::string& label : craftLabels()) {
         const bool named = std::any_of(needs.begin(), needs.end(), [&](const std::string& item) {
             return item.find(lower(label)) != std::string::npos;
         });

@@ -40,14 +40,41 @@ std::string joinedLiterals(const std::string& group) {
     return text;
 }
 
+// The expression from `start` to the first top-level ',', ';', ')' or '}', so that every literal of a
+// conditional (`first ? "Straw" : ""`) is seen.
+std::string expressionAfter(const std::string& text, std::size_t start) {
+    int depth = 0;
+    std::size_t i = start;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+            --depth;
+        } else if (c == ',' || c == ';' || c == ')' || c == '}') {
+            break;
+        }
+    }
+    return text.substr(start, i - start);
+}
+
 } // namespace
 
 std::vector<std::string> nameLabelTexts(const fs::path& source) {
-    static const std::regex label(R"x((?:\.label\s*=|showNameLabel\s*\()\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+))x");
+    static const std::regex label(R"(\.label\s*=|showNameLabel\s*\()");
+    static const std::regex literalGroup(R"x(((?:"(?:[^"\\\n]|\\.)*"\s*)+))x");
     const std::string text = readWithoutComments(source);
     std::vector<std::string> texts;
-    for (std::sregex_iterator it(text.begin(), text.end(), label), end; it != end; ++it)
-        texts.push_back(joinedLiterals((*it)[1].str()));
+    for (std::sregex_iterator it(text.begin(), text.end(), label), end; it != end; ++it) {
+        const std::string expression =
+            expressionAfter(text, static_cast<std::size_t>(it->position() + it->length()));
+        for (std::sregex_iterator lit(expression.begin(), expression.end(), literalGroup); lit != end; ++lit)
+            if (std::string joined = joinedLiterals((*lit)[1].str()); !joined.empty())
+                texts.push_back(joined);
+    }
     return texts;
 }
 

@@ -7,7 +7,8 @@
 
 namespace voicetest {
 
-// The `.label = "..."` and `showNameLabel("...")` texts of one source file, escapes resolved.
+// The texts of `.label = ...` and `showNameLabel(...)` in one source file: every non-empty literal of
+// the expression, escapes resolved.
 std::vector<std::string> nameLabelTexts(const std::filesystem::path& source);
 
 // The same for every .cpp under the game's crafts/ and activity/ folders.
