@@ -36,7 +36,8 @@ FONT = "Comfortaa"
 MARGIN = 30
 GAP = 12
 RADIUS = 14
-COLUMNS = 3
+COLUMNS = (3, 4)
+STEP_TEXT = 10.5
 
 CARD_FIELDS = {"project": int, "craft": str, "title": str, "finished": str, "waste": str,
                "tools": list, "materials": list, "steps": list, "safety": list}
@@ -242,7 +243,11 @@ def draw_header(ctx, card, x, y, w):
     h = 74
     panel(ctx, x, y, w, h, SKY, width=2.5, r=20)
     badge(ctx, x + 38, y + h / 2, 22, str(card["project"]), fill=ORANGE)
-    font(ctx, 23, bold=True)
+    size = 23.0
+    font(ctx, size, bold=True)
+    while ctx.text_extents(card["title"]).x_advance > w - 90 and size > 12:
+        size -= 0.5
+        font(ctx, size, bold=True)
     text_at(ctx, x + 72, y + 34, card["title"], NAVY)
     font(ctx, 11.5)
     text_at(ctx, x + 72, y + 56, "Make it for real, together with a grown-up.", OUTLINE)
@@ -301,29 +306,41 @@ def draw_safety(ctx, card, x, y, w, h):
         top = paragraph(ctx, x + 58, top, w - 72, note, 11, leading=1.3)
 
 
+def step_grid(ctx, steps, w, h, columns):
+    """Cell width, cell height and the picture's smaller side for `columns` steps a row."""
+    rows = max(1, math.ceil(len(steps) / columns))
+    cell_w = (w - GAP * (columns - 1)) / columns
+    cell_h = (h - GAP * (rows - 1)) / rows
+    font(ctx, STEP_TEXT)
+    lines = max(len(wrapped(ctx, step["text"], cell_w - 20)) for step in steps)
+    return cell_w, cell_h, min(cell_w - 52, cell_h - text_height(lines) - 18)
+
+
+def text_height(lines):
+    return lines * STEP_TEXT * 1.3 + 8
+
+
 def draw_steps(ctx, pictures, steps, x, y, w, h):
     font(ctx, 15, bold=True)
     text_at(ctx, x, y + 14, "Step by step", OUTLINE)
     y += 24
     h -= 24
-    rows = max(1, math.ceil(len(steps) / COLUMNS))
-    cell_w = (w - GAP * (COLUMNS - 1)) / COLUMNS
-    cell_h = (h - GAP * (rows - 1)) / rows
+    # Three to a row, or four when that gives the pictures more room.
+    columns = max(COLUMNS, key=lambda n: step_grid(ctx, steps, w, h, n)[2])
+    cell_w, cell_h, _ = step_grid(ctx, steps, w, h, columns)
     for index, step in enumerate(steps):
-        column, row = index % COLUMNS, index // COLUMNS
+        column, row = index % columns, index // columns
         draw_step(ctx, pictures, index + 1, step, x + column * (cell_w + GAP), y + row * (cell_h + GAP),
                   cell_w, cell_h)
 
 
 def draw_step(ctx, pictures, number, step, x, y, w, h):
     panel(ctx, x, y, w, h, "#FFFFFF", width=1.8)
-    font(ctx, 10.5)
-    text_lines = len(wrapped(ctx, step["text"], w - 20))
-    text_h = text_lines * 10.5 * 1.3 + 8
-    picture_h = h - text_h - 18
-    pictures.draw(ctx, step["picture"], x + 26, y + 8, w - 52, picture_h)
+    font(ctx, STEP_TEXT)
+    text_h = text_height(len(wrapped(ctx, step["text"], w - 20)))
+    pictures.draw(ctx, step["picture"], x + 26, y + 8, w - 52, h - text_h - 18)
     badge(ctx, x + 18, y + 18, 12, str(number))
-    paragraph(ctx, x + 10, y + h - text_h + 6, w - 20, step["text"], 10.5, centre=True)
+    paragraph(ctx, x + 10, y + h - text_h + 6, w - 20, step["text"], STEP_TEXT, centre=True)
 
 
 def draw_footer(ctx, card, page_w, page_h):
