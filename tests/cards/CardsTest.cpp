@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -29,29 +28,48 @@ std::string readFile(const fs::path& file) {
     return text.str();
 }
 
-std::vector<std::string> strings(const std::string& text) {
-    static const std::regex literal(R"x("((?:[^"\\]|\\.)*)")x");
-    std::vector<std::string> found;
-    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
-        found.push_back((*it)[1].str());
-    return found;
+std::size_t skipSpace(const std::string& text, std::size_t i) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    return i;
 }
 
-// The string values of `key` in the card: one string, or every string of its array.
+// The JSON string that opens at `i` (escapes kept as written; the cards use none), and where it ends.
+std::string stringAt(const std::string& text, std::size_t& i) {
+    std::string value;
+    for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) value += text[i++];
+        value += text[i];
+    }
+    ++i;
+    return value;
+}
+
+// The strings of every `"key":` in the card: its string, or each string of its array.
 std::vector<std::string> field(const std::string& card, const std::string& key) {
-    const std::regex single("\"" + key + R"x("\s*:\s*"((?:[^"\\]|\\.)*)")x");
-    const std::regex array("\"" + key + R"x("\s*:\s*\[([^\]]*)\])x");
-    std::smatch match;
-    if (std::regex_search(card, match, single)) return {match[1].str()};
-    if (std::regex_search(card, match, array)) return strings(match[1].str());
-    return {};
+    std::vector<std::string> values;
+    const std::string quoted = "\"" + key + "\"";
+    for (std::size_t at = card.find(quoted); at != std::string::npos; at = card.find(quoted, at + 1)) {
+        std::size_t i = skipSpace(card, at + quoted.size());
+        if (i >= card.size() || card[i] != ':') continue;
+        i = skipSpace(card, i + 1);
+        if (i < card.size() && card[i] == '"') {
+            values.push_back(stringAt(card, i));
+        } else if (i < card.size() && card[i] == '[') {
+            for (i = skipSpace(card, i + 1); i < card.size() && card[i] == '"'; i = skipSpace(card, i)) {
+                values.push_back(stringAt(card, i));
+                i = skipSpace(card, i);
+                if (i < card.size() && card[i] == ',') ++i;
+            }
+        }
+    }
+    return values;
 }
 
 std::vector<std::string> pictures(const std::string& card) {
-    static const std::regex picture(R"x("picture"\s*:\s*"([^"]*)")x");
     std::vector<std::string> found = field(card, "finished");
-    for (std::sregex_iterator it(card.begin(), card.end(), picture), end; it != end; ++it)
-        found.push_back((*it)[1].str());
+    for (std::string& step : field(card, "picture"))
+        found.push_back(std::move(step));
     return found;
 }
 
@@ -130,10 +148,10 @@ TEST_P(CardTest, UsesOnlyPackagedPicturesOnceItsCraftHasLanded) {
 INSTANTIATE_TEST_SUITE_P(Cards, CardTest, ::testing::ValuesIn(cardCases()), testkit::CaseName());
 
 int pageCount(const fs::path& pdf) {
-    static const std::regex count(R"(/Type\s*/Pages[^>]*/Count\s+(\d+))");
     const std::string text = readFile(pdf);
-    std::smatch match;
-    return std::regex_search(text, match, count) ? std::stoi(match[1].str()) : -1;
+    const std::size_t tree = text.find("/Type /Pages");
+    const std::size_t count = tree == std::string::npos ? tree : text.find("/Count ", tree);
+    return count == std::string::npos ? -1 : std::atoi(text.c_str() + count + 7);
 }
 
 TEST(CardsRender, EveryCardIsOnePageOfItsPaperAndTheBookletHoldsThemAll) {
