@@ -16,18 +16,24 @@
 
 namespace {
 
+void removeScratchFolder();
+
+// Made on first use and kept for the whole run; never destroyed, so the exit handler can still read it.
 const std::string& scratchFolder() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "vt-fuzz-fnt-XXXXXX").string();
         vt::fuzz::require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratchFolder(), ignored);
-        });
         vt::Assets::instance().setRoot(pattern);
-        return pattern;
+        return new std::string(pattern);
     }();
-    return folder;
+    static const bool cleaned = std::atexit(removeScratchFolder) == 0;
+    (void)cleaned;
+    return *folder;
+}
+
+void removeScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchFolder(), ignored);
 }
 
 vt::Image pagePicture() {
