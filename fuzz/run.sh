@@ -28,13 +28,15 @@ seed fnt "$build"/assets/*.fnt
 seed blit
 
 mkdir -p "$out/findings" "$out/logs"
+pids=()
 for name in "${targets[@]}"; do
     "$out/fuzz_$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=16384 \
         -print_final_stats=1 -artifact_prefix="$out/findings/$name-" "$out/corpus/$name" \
         >"$out/logs/$name.log" 2>&1 &
+    pids+=($!)
 done
 failed=0
-wait || failed=1
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 
 for name in "${targets[@]}"; do
     log=$out/logs/$name.log
