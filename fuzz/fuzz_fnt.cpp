@@ -1,11 +1,12 @@
 // The ".fnt" parser on arbitrary text; an accepted font is then loaded from a scratch asset folder,
-// with made-up page pictures, and every glyph is measured and drawn at a few sizes.
+// with made-up page pictures, and its first 40 glyphs are measured and drawn at a few sizes.
 
 #include "FuzzCheck.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/BitmapFont.h"
 #include "engine/render/Png.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
