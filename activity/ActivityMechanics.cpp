@@ -3,6 +3,7 @@
 
 #include "activity/ActivityLayer.h"
 
+#include "app/Voice.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
 #include "engine/director/Director.h"
@@ -239,6 +240,7 @@ void ActivityLayer::moveToFinger(vt::Node* item, int z) {
 
 void ActivityLayer::showNameLabel(const std::string& text, vt::Vec2 offset) {
     nameLabel->setString(text);
+    game::speak(text);
     nameLabel->setVisible(true);
     nameLabel->setPosition(touchPoint + design(offset));
     nameLabel->runAction(vt::sequence(vt::delay(kLabelSeconds), vt::hide()));
