@@ -2,13 +2,14 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/automation/Trace.h"
-#include "engine/render/FrameDiff.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vt {
 
@@ -26,9 +27,6 @@ bool anyMoving(const Node& node) {
         if (anyMoving(*child)) return true;
     return false;
 }
-
-// Past this share of the frame, one whole redraw costs less than many rectangles.
-constexpr double kWholeFrameShare = 0.6;
 
 Affine designToFrame(const Image& frame) {
     const float sx = static_cast<float>(frame.width()) / Director::kDesignWidth;
@@ -150,46 +148,42 @@ void Director::drawFrame(Image& frame) {
         fadeBuffer_ = Image(frame.width(), frame.height());
     fadeBuffer_.fill({0, 0, 0, 0});
     if (running_) running_->visit(fadeBuffer_, toFrame);
+    blit(frame, fadeBuffer_, fadeParams());
+}
+
+BlitParams Director::fadeParams() const {
     BlitParams params;
     params.modulate.a = static_cast<float>(std::min(1.0, transition_.elapsed / transition_.duration));
     params.filter = Filter::Nearest;
-    blit(frame, fadeBuffer_, params);
+    return params;
 }
 
 const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
     changed_.clear();
-    if (transition_.active || !running_) {
-        drawFrame(frame);
-        lastCallsValid_ = false;
-        changed_.push_back(frame.bounds());
+    if (!running_) {
+        if (frame.stamp() != blackFrame_) {
+            frame.fill({0, 0, 0, 255});
+            changed_.push_back(frame.bounds());
+        }
+        blackFrame_ = frame.stamp();
         return changed_;
     }
     const Affine toFrame = designToFrame(frame);
-    const Rect whole(0, 0, static_cast<float>(frame.width()), static_cast<float>(frame.height()));
-    std::vector<DrawCall> calls;
-    {
-        DrawRecorder recorder(frame);
-        fillRect(frame, whole, {0, 0, 0, 255}, BlendFunc::copy());
-        running_->visit(frame, toFrame);
-        calls = std::move(recorder.calls);
-    }
-    if (lastCallsValid_ && frame.stamp() == lastFrame_)
-        changed_ = changedRects(lastCalls_, calls, frame.bounds());
+    if (!transition_.active) return sceneChanges_.update(*running_, toFrame, frame, {0, 0, 0, 255});
+    // A cross-fade: both scenes are kept as pictures of their own and brought up to date by changes.
+    if (outgoingFrame_.width() != frame.width() || outgoingFrame_.height() != frame.height())
+        outgoingFrame_ = Image(frame.width(), frame.height());
+    if (fadeBuffer_.width() != frame.width() || fadeBuffer_.height() != frame.height())
+        fadeBuffer_ = Image(frame.width(), frame.height());
+    if (transition_.outgoing)
+        outgoingChanges_.update(*transition_.outgoing, toFrame, outgoingFrame_, {0, 0, 0, 255});
     else
-        changed_.push_back(frame.bounds());
-    int area = 0;
-    for (const PixelRect& r : changed_)
-        area += r.area();
-    if (area > kWholeFrameShare * frame.bounds().area()) changed_.assign(1, frame.bounds());
-    if (!changed_.empty()) {
-        frame.setClip(changed_);
-        fillRect(frame, whole, {0, 0, 0, 255}, BlendFunc::copy());
-        running_->visit(frame, toFrame);
-        frame.clearClip();
-    }
-    lastCalls_ = std::move(calls);
-    lastFrame_ = frame.stamp();
-    lastCallsValid_ = true;
+        outgoingFrame_.fill({0, 0, 0, 255});
+    incomingChanges_.update(*running_, toFrame, fadeBuffer_, {0, 0, 0, 0});
+    std::copy_n(std::as_const(outgoingFrame_).data(),
+                static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height()), frame.data());
+    blit(frame, fadeBuffer_, fadeParams());
+    changed_.push_back(frame.bounds());
     return changed_;
 }
 
@@ -213,8 +207,9 @@ void Director::reset() {
     covered_.clear();
     retired_.clear();
     running.reset();
-    lastCalls_.clear();
-    lastCallsValid_ = false;
+    sceneChanges_ = {};
+    outgoingChanges_ = {};
+    incomingChanges_ = {};
     events_.resetTouch();
     events_.setTarget(nullptr);
     events_.setEnabled(true);

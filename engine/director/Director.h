@@ -1,6 +1,7 @@
 #pragma once
 // The running scene, scene changes with cross-fades, the frame clock, timers and input.
 
+#include "engine/director/ChangeTracker.h"
 #include "engine/director/EventDispatcher.h"
 #include "engine/director/Scheduler.h"
 #include "engine/director/View.h"
@@ -77,6 +78,7 @@ class Director {
     void endTransition();
     void traceScene(const char* op, const Scene& scene, double fade) const;
     void retire(std::shared_ptr<Scene> scene);
+    BlitParams fadeParams() const;
 
     struct Transition {
         bool active = false;
@@ -94,10 +96,9 @@ class Director {
     Scheduler scheduler_;
     EventDispatcher events_;
     Image fadeBuffer_;
-    // What the last drawChanges drew, to tell the next frame apart.
-    std::vector<DrawCall> lastCalls_;
-    ImageStamp lastFrame_;
-    bool lastCallsValid_ = false;
+    ChangeTracker sceneChanges_, outgoingChanges_, incomingChanges_;
+    Image outgoingFrame_;
+    ImageStamp blackFrame_;
     std::vector<PixelRect> changed_;
     double time_ = 0;
     double frameInterval_ = 1.0 / 60;

@@ -1,0 +1,44 @@
+#include "engine/director/ChangeTracker.h"
+
+#include "engine/render/FrameDiff.h"
+#include "engine/scene/Node.h"
+
+namespace vt {
+
+namespace {
+// Past this share of the picture, one whole redraw costs less than many rectangles.
+constexpr double kWholeShare = 0.6;
+} // namespace
+
+const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& toTarget, Image& target,
+                                                    Color4B background) {
+    const Rect whole(0, 0, static_cast<float>(target.width()), static_cast<float>(target.height()));
+    std::vector<DrawCall> calls;
+    {
+        DrawRecorder recorder(target);
+        fillRect(target, whole, background, BlendFunc::copy());
+        scene.visit(target, toTarget);
+        calls = std::move(recorder.calls);
+    }
+    changed_.clear();
+    if (valid_ && target.stamp() == lastTarget_)
+        changed_ = changedRects(lastCalls_, calls, target.bounds());
+    else
+        changed_.push_back(target.bounds());
+    int area = 0;
+    for (const PixelRect& r : changed_)
+        area += r.area();
+    if (area > kWholeShare * target.bounds().area()) changed_.assign(1, target.bounds());
+    if (!changed_.empty()) {
+        target.setClip(changed_);
+        fillRect(target, whole, background, BlendFunc::copy());
+        scene.visit(target, toTarget);
+        target.clearClip();
+    }
+    lastCalls_ = std::move(calls);
+    lastTarget_ = target.stamp();
+    valid_ = true;
+    return changed_;
+}
+
+} // namespace vt

@@ -1,0 +1,27 @@
+#pragma once
+// Keeps one picture of a scene up to date by redrawing only the rectangles whose drawing calls changed.
+
+#include "engine/render/Renderer.h"
+
+#include <vector>
+
+namespace vt {
+
+class Node;
+
+class ChangeTracker {
+  public:
+    // Draws `scene` over `background` into `target` where it changed since the last call (all of it
+    // when `target` was drawn into elsewhere); returns the rectangles redrawn.
+    const std::vector<PixelRect>& update(Node& scene, const Affine& toTarget, Image& target,
+                                         Color4B background);
+    void forget() { valid_ = false; }
+
+  private:
+    std::vector<DrawCall> lastCalls_;
+    ImageStamp lastTarget_;
+    bool valid_ = false;
+    std::vector<PixelRect> changed_;
+};
+
+} // namespace vt
