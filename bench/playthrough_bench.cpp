@@ -128,6 +128,11 @@ class PlaythroughBench {
             if (scene != lastScene) s.firstFrameMs = std::max(s.firstFrameMs, tickMs + drawMs);
             lastScene = scene;
             if (drawMs > 2) ++s.slowInTransition[director.inTransition() ? 1 : 0];
+            if (drawMs > 2 && !director.inTransition() && s.slowInTransition[0] < 4 && getenv("SLOWDEBUG")) {
+                int area = 0;
+                for (const auto& r : lastChanged_) area += r.area();
+                std::printf("%s frame %d: %.2f ms, %zu rects, %.0f%% of frame\n", scene.c_str(), n, drawMs, lastChanged_.size(), 100.0 * area / (1024 * 768));
+            }
             const double mib = residentMiB();
             s.peakMiB = std::max(s.peakMiB, mib);
             peak = std::max(peak, mib);
@@ -172,7 +177,8 @@ class PlaythroughBench {
             vt::Director::instance().drawFrame(frame);
             return true;
         }
-        return !vt::Director::instance().drawChanges(frame).empty();
+        lastChanged_ = vt::Director::instance().drawChanges(frame);
+        return !lastChanged_.empty();
     }
 
     void compare(SceneStats& s) {
@@ -190,6 +196,7 @@ class PlaythroughBench {
     }
 
     bool full_;
+    std::vector<vt::PixelRect> lastChanged_;
     bench::SdlReplay& sdl_;
     vt::Image scratch_{1024, 768};
     std::map<std::string, SceneStats> stats_;

@@ -1,6 +1,7 @@
 #include "engine/render/FrameDiff.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace vt {
@@ -29,6 +30,28 @@ class CallIndex {
     std::unordered_map<size_t, std::vector<int>> byHash_;
 };
 
+// The same call over a picture drawn into since: only the pixels over what changed in it differ.
+bool samePictureRedrawn(const DrawCall& before, const DrawCall& after) {
+    if (!after.image || before.source.id != after.source.id) return false;
+    DrawCall same = after;
+    same.source = before.source;
+    return sameDrawCall(before, same);
+}
+
+PixelRect overChangedPart(const DrawCall& before, const DrawCall& after) {
+    const PixelRect changed = after.image->changedSince(before.source.version);
+    if (changed.empty()) return {};
+    // One texel more on each side: a bilinear sample reads its neighbours.
+    const Rect source(static_cast<float>(changed.x0 - 1), static_cast<float>(changed.y0 - 1),
+                      static_cast<float>(changed.x1 - changed.x0 + 2),
+                      static_cast<float>(changed.y1 - changed.y0 + 2));
+    const Rect target = after.params.sourceToTarget.applyRect(source);
+    const PixelRect pixels{
+        static_cast<int>(std::floor(target.minX())) - 1, static_cast<int>(std::floor(target.minY())) - 1,
+        static_cast<int>(std::ceil(target.maxX())) + 1, static_cast<int>(std::ceil(target.maxY())) + 1};
+    return pixels.intersection(after.box);
+}
+
 } // namespace
 
 std::vector<PixelRect> changedRects(const std::vector<DrawCall>& before, const std::vector<DrawCall>& after,
@@ -42,6 +65,10 @@ std::vector<PixelRect> changedRects(const std::vector<DrawCall>& before, const s
         if (sameDrawCall(before[i], after[j])) {
             ++i;
             ++j;
+            continue;
+        }
+        if (samePictureRedrawn(before[i], after[j])) {
+            boxes.push_back(overChangedPart(before[i++], after[j++]));
             continue;
         }
         const int inOld = oldIndex.nextAfter(i, after[j]);

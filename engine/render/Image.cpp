@@ -22,9 +22,39 @@ Image::Image(int w, int h)
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
 }
 
+void Image::forgetWrites() {
+    writes_.clear();
+    unlogged_ = unknownWrite_ = stamp_.version;
+}
+
+uint32_t* Image::beginWrite(const PixelRect& box) {
+    constexpr size_t kLoggedWrites = 64;
+    if (writes_.size() == kLoggedWrites) {
+        unlogged_ = writes_.front().version;
+        writes_.erase(writes_.begin());
+    }
+    writes_.push_back({++stamp_.version, box.intersection(bounds())});
+    return pixels_.data();
+}
+
+PixelRect Image::changedSince(uint64_t since) const {
+    if (since >= stamp_.version) return {};
+    if (unknownWrite_ > since || unlogged_ > since) return bounds();
+    PixelRect all;
+    for (const Write& w : writes_) {
+        if (w.version <= since || w.box.empty()) continue;
+        all = all.empty() ? w.box
+                          : PixelRect{std::min(all.x0, w.box.x0), std::min(all.y0, w.box.y0),
+                                      std::max(all.x1, w.box.x1), std::max(all.y1, w.box.y1)};
+    }
+    return all;
+}
+
 Image::Image(const Image& other)
     : width_(other.width_), height_(other.height_), pixels_(other.pixels_), stamp_(freshStamp()),
-      clip_(other.clip_) {}
+      clip_(other.clip_) {
+    forgetWrites();
+}
 
 Image& Image::operator=(const Image& other) {
     if (this == &other) return *this;
@@ -33,15 +63,18 @@ Image& Image::operator=(const Image& other) {
     pixels_ = other.pixels_;
     clip_ = other.clip_;
     stamp_ = freshStamp();
+    forgetWrites();
     return *this;
 }
 
 Image::Image(Image&& other) noexcept
     : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)), stamp_(other.stamp_),
-      clip_(std::move(other.clip_)) {
+      clip_(std::move(other.clip_)), writes_(std::move(other.writes_)), unlogged_(other.unlogged_),
+      unknownWrite_(other.unknownWrite_) {
     other.width_ = other.height_ = 0;
     other.pixels_.clear();
     other.stamp_ = freshStamp();
+    other.forgetWrites();
 }
 
 Image& Image::operator=(Image&& other) noexcept {
@@ -51,9 +84,13 @@ Image& Image::operator=(Image&& other) noexcept {
     pixels_ = std::move(other.pixels_);
     clip_ = std::move(other.clip_);
     stamp_ = other.stamp_;
+    writes_ = std::move(other.writes_);
+    unlogged_ = other.unlogged_;
+    unknownWrite_ = other.unknownWrite_;
     other.width_ = other.height_ = 0;
     other.pixels_.clear();
     other.stamp_ = freshStamp();
+    other.forgetWrites();
     return *this;
 }
 
@@ -64,11 +101,13 @@ Color4B Image::pixel(int x, int y) const {
 
 void Image::setPixel(int x, int y, Color4B premultiplied) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    row(y)[x] = pack(premultiplied);
+    unknownWrite_ = ++stamp_.version;
+    pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
+        pack(premultiplied);
 }
 
 void Image::fill(Color4B premultiplied) {
-    ++stamp_.version;
+    unknownWrite_ = ++stamp_.version;
     std::fill(pixels_.begin(), pixels_.end(), pack(premultiplied));
 }
 

@@ -44,16 +44,21 @@ class Image {
     // Packed premultiplied pixel: bytes r, g, b, a in memory order (0xAABBGGRR on little-endian).
     // Writable access counts as a change of the pixels.
     uint32_t* row(int y) {
-        ++stamp_.version;
+        unknownWrite_ = ++stamp_.version;
         return pixels_.data() + static_cast<size_t>(y) * width_;
     }
     const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
     uint32_t* data() {
-        ++stamp_.version;
+        unknownWrite_ = ++stamp_.version;
         return pixels_.data();
     }
     const uint32_t* data() const { return pixels_.data(); }
     ImageStamp stamp() const { return stamp_; }
+    // One change of the pixels inside `box` (the renderer announces its writes so), then the pixels.
+    uint32_t* beginWrite(const PixelRect& box);
+    // Every pixel written since the picture had version `since` lies in this box (all of the picture
+    // when that is no longer known); empty when nothing was.
+    PixelRect changedSince(uint64_t since) const;
 
     // Disjoint rectangles the renderer may draw into; none means the whole picture.
     void setClip(std::vector<PixelRect> rects) { clip_ = std::move(rects); }
@@ -80,8 +85,18 @@ class Image {
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;
+    void forgetWrites();
+
     ImageStamp stamp_;
     std::vector<PixelRect> clip_;
+    // The last writes with known boxes; versions up to `unlogged_` are not in it.
+    struct Write {
+        uint64_t version;
+        PixelRect box;
+    };
+    std::vector<Write> writes_;
+    uint64_t unlogged_ = 0;
+    uint64_t unknownWrite_ = 0; // the last version written without a box
 };
 
 } // namespace vt

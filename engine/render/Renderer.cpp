@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -97,6 +98,11 @@ void narrowSpan(double start, double step, double lowBound, double highBound, in
 
 using PixelBox = PixelRect;
 
+// Rows of a target whose write was announced once for the whole call (see Image::beginWrite).
+uint32_t* rowOf(Image& target, int y) {
+    return const_cast<uint32_t*>(std::as_const(target).row(y));
+}
+
 thread_local DrawRecorder* activeRecorder = nullptr;
 
 // Target pixels whose centres lie in `r`, clipped to the picture.
@@ -164,7 +170,7 @@ void drawTranslated(Image& target, const SourceWindow& w, const InverseMap& inv,
     for (int y = y0; y < y1; ++y) {
         const uint32_t* src =
             w.pixels + static_cast<size_t>(y + dy) * static_cast<size_t>(w.stride) + (x0 + dx);
-        blendSpan(target.row(y) + x0, src, x1 - x0, modulate, blend);
+        blendSpan(rowOf(target, y) + x0, src, x1 - x0, modulate, blend);
     }
 }
 
@@ -190,7 +196,7 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
         }
         hi = std::min(hi, clip.x1);
         if (lo >= hi) continue;
-        uint32_t* dst = target.row(y);
+        uint32_t* dst = rowOf(target, y);
         for (int x = lo; x < hi; x += kChunk) {
             const int n = std::min(kChunk, hi - x);
             if (nearest)
@@ -236,12 +242,10 @@ const uint32_t* sourceRow(const SourceWindow& w, int y) {
 
 template <class Modulator, class Blender>
 void drawScaledNearest(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                       const PixelBox& clip, Modulator modulate, Blender blend) {
+                       const std::vector<PixelBox>& clips, Modulator modulate, Blender blend) {
     const AxisSpan span(w, inv, box);
     const int count = span.count();
     if (count <= 0) return;
-    const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
-    if (begin >= end) return;
     static thread_local std::vector<int32_t> columns;
     columns.resize(static_cast<size_t>(count));
     bool contiguous = true;
@@ -254,24 +258,28 @@ void drawScaledNearest(Image& target, const SourceWindow& w, const InverseMap& i
         high = std::max(high, columns[i]);
     }
     uint32_t samples[kChunk];
-    for (int y = clip.y0; y < clip.y1; ++y) {
-        int64_t v = 0;
-        if (!sourceRowOf(w, inv, y, v)) continue;
-        const uint32_t* row = sourceRow(w, static_cast<int>(v >> 32));
-        uint32_t* dst = target.row(y) + span.lo;
-        if (allEqual(row + low, high - low + 1)) {
-            blendSolid(dst + begin, row[low], end - begin, modulate, blend);
-            continue;
-        }
-        if (contiguous) {
-            blendSpan(dst + begin, row + columns[begin], end - begin, modulate, blend);
-            continue;
-        }
-        for (int x = begin; x < end; x += kChunk) {
-            const int n = std::min(kChunk, end - x);
-            for (int i = 0; i < n; ++i)
-                samples[i] = row[columns[x + i]];
-            blendSpan(dst + x, samples, n, modulate, blend);
+    for (const PixelBox& clip : clips) {
+        const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
+        if (begin >= end) continue;
+        for (int y = clip.y0; y < clip.y1; ++y) {
+            int64_t v = 0;
+            if (!sourceRowOf(w, inv, y, v)) continue;
+            const uint32_t* row = sourceRow(w, static_cast<int>(v >> 32));
+            uint32_t* dst = rowOf(target, y) + span.lo;
+            if (allEqual(row + low, high - low + 1)) {
+                blendSolid(dst + begin, row[low], end - begin, modulate, blend);
+                continue;
+            }
+            if (contiguous) {
+                blendSpan(dst + begin, row + columns[begin], end - begin, modulate, blend);
+                continue;
+            }
+            for (int x = begin; x < end; x += kChunk) {
+                const int n = std::min(kChunk, end - x);
+                for (int i = 0; i < n; ++i)
+                    samples[i] = row[columns[x + i]];
+                blendSpan(dst + x, samples, n, modulate, blend);
+            }
         }
     }
 }
@@ -328,12 +336,10 @@ struct ColumnSteps {
 // columns, then neighbouring columns are blended per target pixel.
 template <class Modulator, class Blender>
 void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                        const PixelBox& clip, Modulator modulate, Blender blend) {
+                        const std::vector<PixelBox>& clips, Modulator modulate, Blender blend) {
     const AxisSpan span(w, inv, box);
     const int count = span.count();
     if (count <= 0) return;
-    const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
-    if (begin >= end) return;
     static thread_local ColumnSteps steps;
     static thread_local std::vector<uint32_t> columns, samples;
     steps.assign(w, span);
@@ -341,51 +347,56 @@ void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& 
     columns.resize(static_cast<size_t>(std::max(innerColumns, 0)));
     samples.resize(static_cast<size_t>(count));
     const int readCount = steps.highest - steps.lowest + 1;
-    const int innerBegin = std::max(steps.inner, begin), innerEnd = std::min(steps.innerEnd, end);
-    // Only the source columns the clipped inner run reads are blended.
-    int firstNeeded = 0, lastNeeded = -1;
-    if (innerBegin < innerEnd) {
-        firstNeeded = std::min(steps.column[innerBegin], steps.column[innerEnd - 1]) - steps.firstColumn;
-        lastNeeded = std::max(steps.column[innerBegin], steps.column[innerEnd - 1]) + 1 - steps.firstColumn;
-    }
-    for (int y = clip.y0; y < clip.y1; ++y) {
-        int64_t v = 0;
-        if (!sourceRowOf(w, inv, y, v)) continue;
-        const int64_t sv = v - kFixedHalf;
-        const int sy = static_cast<int>(sv >> 32);
-        const auto fy = static_cast<uint32_t>(sv >> 24) & 0xFFu;
-        const uint32_t* top = sourceRow(w, sy) + w.x0;
-        const uint32_t* bottom = sourceRow(w, sy + 1) + w.x0;
-        uint32_t* dst = target.row(y) + span.lo;
-        if (top[steps.lowest] == bottom[steps.lowest] && allEqual(top + steps.lowest, readCount) &&
-            allEqual(bottom + steps.lowest, readCount)) {
-            // A single colour under every sample, whatever the weights.
-            blendSolid(dst + begin, top[steps.lowest], end - begin, modulate, blend);
-            continue;
-        }
+    for (const PixelBox& clip : clips) {
+        const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
+        if (begin >= end) continue;
+        const int innerBegin = std::max(steps.inner, begin), innerEnd = std::min(steps.innerEnd, end);
+        // Only the source columns the clipped inner run reads are blended.
+        int firstNeeded = 0, lastNeeded = -1;
         if (innerBegin < innerEnd) {
-            const uint32_t* blended = top + steps.firstColumn;
-            if (fy != 0) {
-                blendRows(top + steps.firstColumn + firstNeeded, bottom + steps.firstColumn + firstNeeded, fy,
-                          lastNeeded - firstNeeded + 1, columns.data() + firstNeeded);
-                blended = columns.data();
-            }
-            lerpColumns(blended, steps.innerOffset.data() + innerBegin, steps.fx.data() + innerBegin,
-                        innerEnd - innerBegin, samples.data() + innerBegin);
+            firstNeeded = std::min(steps.column[innerBegin], steps.column[innerEnd - 1]) - steps.firstColumn;
+            lastNeeded =
+                std::max(steps.column[innerBegin], steps.column[innerEnd - 1]) + 1 - steps.firstColumn;
         }
-        const int last = w.x1 - w.x0 - 1;
-        const auto columnAt = [&](int c) {
-            const int x = std::clamp(c, 0, last);
-            return lerpPixel(top[x], bottom[x], fy);
-        };
-        const auto edge = [&](int i) {
-            samples[i] = bilinear2(columnAt(steps.column[i]), columnAt(steps.column[i] + 1), steps.fx[i]);
-        };
-        for (int i = begin; i < std::min(steps.inner, end); ++i)
-            edge(i);
-        for (int i = std::max({steps.innerEnd, steps.inner, begin}); i < end; ++i)
-            edge(i);
-        blendSpan(dst + begin, samples.data() + begin, end - begin, modulate, blend);
+        for (int y = clip.y0; y < clip.y1; ++y) {
+            int64_t v = 0;
+            if (!sourceRowOf(w, inv, y, v)) continue;
+            const int64_t sv = v - kFixedHalf;
+            const int sy = static_cast<int>(sv >> 32);
+            const auto fy = static_cast<uint32_t>(sv >> 24) & 0xFFu;
+            const uint32_t* top = sourceRow(w, sy) + w.x0;
+            const uint32_t* bottom = sourceRow(w, sy + 1) + w.x0;
+            uint32_t* dst = rowOf(target, y) + span.lo;
+            if (top[steps.lowest] == bottom[steps.lowest] && allEqual(top + steps.lowest, readCount) &&
+                allEqual(bottom + steps.lowest, readCount)) {
+                // A single colour under every sample, whatever the weights.
+                blendSolid(dst + begin, top[steps.lowest], end - begin, modulate, blend);
+                continue;
+            }
+            if (innerBegin < innerEnd) {
+                const uint32_t* blended = top + steps.firstColumn;
+                if (fy != 0) {
+                    blendRows(top + steps.firstColumn + firstNeeded, bottom + steps.firstColumn + firstNeeded,
+                              fy, lastNeeded - firstNeeded + 1, columns.data() + firstNeeded);
+                    blended = columns.data();
+                }
+                lerpColumns(blended, steps.innerOffset.data() + innerBegin, steps.fx.data() + innerBegin,
+                            innerEnd - innerBegin, samples.data() + innerBegin);
+            }
+            const int last = w.x1 - w.x0 - 1;
+            const auto columnAt = [&](int c) {
+                const int x = std::clamp(c, 0, last);
+                return lerpPixel(top[x], bottom[x], fy);
+            };
+            const auto edge = [&](int i) {
+                samples[i] = bilinear2(columnAt(steps.column[i]), columnAt(steps.column[i] + 1), steps.fx[i]);
+            };
+            for (int i = begin; i < std::min(steps.inner, end); ++i)
+                edge(i);
+            for (int i = std::max({steps.innerEnd, steps.inner, begin}); i < end; ++i)
+                edge(i);
+            blendSpan(dst + begin, samples.data() + begin, end - begin, modulate, blend);
+        }
     }
 }
 
@@ -407,15 +418,16 @@ DrawRecorder::~DrawRecorder() {
 
 namespace {
 
-template <class Fn> void forEachClip(const Image& target, const PixelBox& box, Fn&& fn) {
-    if (target.clip().empty()) {
-        fn(box);
-        return;
-    }
+// The parts of `box` inside the target's clip.
+const std::vector<PixelBox>& clippedParts(const Image& target, const PixelBox& box) {
+    static thread_local std::vector<PixelBox> parts;
+    parts.clear();
+    if (target.clip().empty()) parts.push_back(box);
     for (const PixelRect& rect : target.clip()) {
         const PixelBox part = box.intersection(rect);
-        if (!part.empty()) fn(part);
+        if (!part.empty()) parts.push_back(part);
     }
+    return parts;
 }
 
 } // namespace
@@ -438,21 +450,27 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
         recorder->calls.push_back({source.stamp(), &source, params, {}, box});
         return;
     }
+    target.beginWrite(box);
     const bool translated = isIntegerTranslation(inv);
     const bool axisAligned = inv.b == 0 && inv.c == 0;
     const bool nearest = params.filter == Filter::Nearest;
+    const std::vector<PixelBox>& parts = clippedParts(target, box);
+    if (parts.empty()) return;
     withBlender(params.blend, [&](auto blend) {
         withModulator(params.modulate, [&](auto modulate) {
-            forEachClip(target, box, [&](const PixelBox& clip) {
+            if (axisAligned && !translated) {
+                if (nearest)
+                    drawScaledNearest(target, window, inv, box, parts, modulate, blend);
+                else
+                    drawScaledBilinear(target, window, inv, box, parts, modulate, blend);
+                return;
+            }
+            for (const PixelBox& clip : parts) {
                 if (translated)
                     drawTranslated(target, window, inv, clip, modulate, blend);
-                else if (axisAligned && nearest)
-                    drawScaledNearest(target, window, inv, box, clip, modulate, blend);
-                else if (axisAligned)
-                    drawScaledBilinear(target, window, inv, box, clip, modulate, blend);
                 else
                     drawTransformed(target, window, inv, box, clip, nearest, modulate, blend);
-            });
+            }
         });
     });
 }
@@ -469,12 +487,12 @@ void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, Bl
         recorder->calls.push_back({{}, nullptr, params, premultiplied, box});
         return;
     }
+    target.beginWrite(box);
     const uint32_t colour = Image::pack(premultiplied);
     withBlender(blend, [&](auto blender) {
-        forEachClip(target, box, [&](const PixelBox& clip) {
+        for (const PixelBox& clip : clippedParts(target, box))
             for (int y = clip.y0; y < clip.y1; ++y)
-                blendSolid(target.row(y) + clip.x0, colour, clip.x1 - clip.x0, NoModulation{}, blender);
-        });
+                blendSolid(rowOf(target, y) + clip.x0, colour, clip.x1 - clip.x0, NoModulation{}, blender);
     });
 }
 
