@@ -52,7 +52,6 @@ struct SceneStats {
     double peakMiB = 0;
     double oursMs = 0, sdlMs = 0; // the sampled frames, whole, by each renderer
     int samples = 0;
-    int slowInTransition[2] = {0, 0};
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -127,12 +126,6 @@ class PlaythroughBench {
             s.skipped += drawn ? 0 : 1;
             if (scene != lastScene) s.firstFrameMs = std::max(s.firstFrameMs, tickMs + drawMs);
             lastScene = scene;
-            if (drawMs > 2) ++s.slowInTransition[director.inTransition() ? 1 : 0];
-            if (drawMs > 2 && !director.inTransition() && s.slowInTransition[0] < 4 && getenv("SLOWDEBUG")) {
-                int area = 0;
-                for (const auto& r : lastChanged_) area += r.area();
-                std::printf("%s frame %d: %.2f ms, %zu rects, %.0f%% of frame\n", scene.c_str(), n, drawMs, lastChanged_.size(), 100.0 * area / (1024 * 768));
-            }
             const double mib = residentMiB();
             s.peakMiB = std::max(s.peakMiB, mib);
             peak = std::max(peak, mib);
@@ -157,7 +150,6 @@ class PlaythroughBench {
                         s.drawMs.size(), total / frames, percentile(s.drawMs, 0.99),
                         *std::max_element(s.drawMs.begin(), s.drawMs.end()), 100.0 * s.skipped / frames,
                         100.0 * busyShare, s.firstFrameMs, s.peakMiB, s.oursMs > 0 ? s.sdlMs / s.oursMs : 0);
-            std::printf("   slow %d %d\n", s.slowInTransition[0], s.slowInTransition[1]);
         }
         std::printf(
             "times in ms (draw: frame brought up to date; first: the tick that made the scene and "
