@@ -11,9 +11,11 @@ if(NOT EMSCRIPTEN)
                                     --assets ${CMAKE_BINARY_DIR}/assets)
     add_test(NAME Web.browser COMMAND ${VT_PYTHON3_FOR_WEB} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py
                                       --site ${CMAKE_BINARY_DIR}/web/site --repo ${CMAKE_SOURCE_DIR}
-                                      --work ${CMAKE_BINARY_DIR}/web/browser_test)
+                                      --work ${CMAKE_BINARY_DIR}/web/browser_test
+                                      --bench ${CMAKE_BINARY_DIR}/playthrough_bench)
     set_tests_properties(Web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1200)
-    set_tests_properties(Web.browser PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 600)
+    # Alone, so that the busy suite does not starve the browser's animation frames.
+    set_tests_properties(Web.browser PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 600 RUN_SERIAL TRUE)
   endif()
   return()
 endif()

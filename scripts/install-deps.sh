@@ -10,4 +10,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame \
-    fonts-comfortaa fonts-leckerli-one fontconfig imagemagick python3 fonts-dejavu-core
+    fonts-comfortaa fonts-leckerli-one fontconfig imagemagick python3 fonts-dejavu-core \
+    emscripten chromium

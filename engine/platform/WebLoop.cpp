@@ -189,6 +189,11 @@ EMSCRIPTEN_KEEPALIVE void vt_web_back() {
     if (s && !s->stopped) s->pending.push_back(vt::BackKey{});
 }
 
+// The game's own clock in seconds, so that a test's touches keep time with it on a slow machine.
+EMSCRIPTEN_KEEPALIVE double vt_web_time() {
+    return vt::Director::instance().time();
+}
+
 // The script command `dump`, for the browser test and anyone inspecting the page.
 EMSCRIPTEN_KEEPALIVE void vt_web_dump() {
     auto& s = vt::session();

@@ -135,8 +135,11 @@ class Page:
     def wait_for(self, expression, what, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if self.evaluate(expression):
-                return
+            try:
+                if self.evaluate(expression):
+                    return
+            except Failure:
+                pass  # the page is between documents
             time.sleep(0.1)
         raise Failure(f"timed out waiting for {what}")
 
@@ -182,16 +185,18 @@ def numbers(words):
 
 
 def play_script(page, path, shots):
-    """Plays the script's commands as a finger would; `shot` keeps a screenshot, `dump` asks the game
-    for a dump into its trace."""
-    clock = time.monotonic()
+    """Plays the script's commands as a finger would, keeping time with the game's own clock so that a
+    busy machine does not make the finger early; `shot` keeps a screenshot, `dump` asks the game for a
+    dump into its trace."""
+    clock = page.evaluate("Module._vt_web_time()")
 
     def wait(seconds):
         nonlocal clock
         clock += seconds
-        pause = clock - time.monotonic()
-        if pause > 0:
-            time.sleep(pause)
+        deadline = time.monotonic() + seconds * 4 + 10
+        while page.evaluate("Module._vt_web_time()") < clock - 1e-6:
+            check(time.monotonic() < deadline, "the game's clock stopped")
+            time.sleep(0.004)
 
     def stroke(points, seconds):
         frames = max(1, round(seconds / FRAME))
@@ -233,7 +238,6 @@ def play_script(page, path, shots):
                 shots[args[0]] = page.screenshot()
             elif command == "quit":
                 break
-            clock = max(clock, time.monotonic())
 
 
 def along(points, lengths, distance):
@@ -289,8 +293,12 @@ def png_pixels(data):
     return width, height, channels, rows
 
 
+KEPT_SHOTS = {}
+
+
 def looks_like_the_game(data, name):
     """Many colours over the whole canvas, not one flat fill."""
+    KEPT_SHOTS[name] = data
     width, height, channels, rows = png_pixels(data)
     colours = set()
     for y in range(0, height, 2):
@@ -337,6 +345,28 @@ def check_settings_kept(page, url):
     trace = page.trace()
     writes = [e for e in trace if e.get("event") == "setting" and e.get("op") == "set"]
     check(not writes, f"a reload started afresh instead of keeping the settings: {writes}")
+
+
+def traced(page, fragment):
+    return f"window.vorlentide.trace.some(l => l.includes({json.dumps(fragment)}))"
+
+
+def check_exit_and_goodbye(page):
+    """The browser's back on the main screen asks the exit question on the game's own card; yes leaves
+    the page on the goodbye card, and a tap there starts the game again."""
+    page.wait_for(traced(page, '"op":"on","layer":"Main_Screen"'), "the main screen's back key", 30)
+    page.evaluate("history.back()")
+    page.wait_for(traced(page, '"event":"exitCard","op":"show"'), "the exit card", 10)
+    check(any(e.get("call") == "exitpopup" for e in page.trace()), "the back key did not ask the host")
+    looks_like_the_game(page.screenshot(), "exit card")
+    page.touch("touchStart", 422, 318)
+    time.sleep(FRAME * 2)
+    page.touch("touchEnd", 422, 318)
+    page.wait_for("window.vorlentide.left && !document.getElementById('goodbye').hidden", "the goodbye card", 10)
+    looks_like_the_game(page.screenshot(), "goodbye card")
+    page.touch("touchStart", 512, 384)
+    page.touch("touchEnd", 512, 384)
+    page.wait_for("!window.vorlentide.left && window.vorlentide.firstFrameAt !== null", "the game again", 60)
 
 
 def check_offline_start(page, url, server):
@@ -422,9 +452,6 @@ def main():
         page.wait_for("window.vorlentide.scene === 'LevelScreen'", "the map after the photo frame", 10)
         trace = page.trace()
         effects, started = check_playthrough(page, trace, shots)
-        for name, data in shots.items():
-            with open(os.path.join(args.work, name + ".png"), "wb") as f:
-                f.write(data)
         frames = page.evaluate("window.vorlentide.frames")
         warnings = page.evaluate("window.vorlentide.warnings")
         print(f"played {script} with touches: scenes {' > '.join(scenes_of(trace))}")
@@ -433,6 +460,8 @@ def main():
             print("the game said: " + " | ".join(warnings))
         check_settings_kept(page, url)
         print("a reload kept the settings")
+        check_exit_and_goodbye(page)
+        print("back on the main screen showed the exit card; yes left on the goodbye card; a tap started again")
         check_offline_start(page, url, server)
         print("with the server gone, a reload started the game from the offline copy")
     except Failure as failure:
@@ -442,6 +471,9 @@ def main():
         return 1
     finally:
         browser.close()
+        for name, data in KEPT_SHOTS.items():
+            with open(os.path.join(args.work, name.replace(" ", "_") + ".png"), "wb") as f:
+                f.write(data)
     report(args.site, load_ms, frames, desktop_draw_times(args.bench, script))
     return 0
 
