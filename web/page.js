@@ -54,6 +54,7 @@
     musicGain: null,
     effectsGain: null,
     effects: new Map(),
+    touched: false,
 
     start() {
       try {
@@ -84,6 +85,7 @@
     },
     // Browsers start sound only from a touch or a key.
     unlock() {
+      this.touched = true;
       if (this.context && this.context.state === "suspended") this.context.resume().catch(() => {});
     },
     playMusic(path, loop) {
@@ -109,8 +111,9 @@
       if (this.musicGain) this.musicGain.gain.value = volume;
     },
     playEffect(id, path, loop, pitch, pan, gain) {
-      // An effect asked for before sound could start would only sound late, out of its moment.
-      if (this.context.state !== "running") return;
+      // Before the first touch sound cannot start, and an effect would only sound late, out of its
+      // moment; from the touch on, the context is resuming and plays what it is given.
+      if (!this.touched || this.context.state === "closed") return;
       const source = this.context.createBufferSource();
       source.buffer = this.buffers.get(path);
       source.loop = loop;

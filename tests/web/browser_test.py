@@ -381,6 +381,21 @@ def check_offline_start(page, url, server):
     looks_like_the_game(page.screenshot(), "offline")
 
 
+def check_blocked_storage(page, url):
+    """Storage that refuses every read and write: the game starts with the defaults, as on a first
+    start, and says so once."""
+    page.call("Page.addScriptToEvaluateOnNewDocument", {"source": (
+        "Storage.prototype.getItem = function () { throw new DOMException('blocked', 'SecurityError'); };"
+        "Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };")})
+    page.open(url)
+    page.wait_for(traced(page, '"op":"flush"'), "the first start's settings", 10)
+    time.sleep(0.5)
+    writes = [e["key"] for e in page.trace() if e.get("event") == "setting" and e.get("op") == "set"]
+    check("FirstTimeLaunch" in writes, f"blocked storage did not read as a first start: {writes}")
+    said = [w for w in page.evaluate("window.vorlentide.warnings") if "storage" in w]
+    check(len(said) == 1, f"blocked storage was not said exactly once: {said}")
+
+
 # --- figures ---
 
 
@@ -464,6 +479,8 @@ def main():
         print("back on the main screen showed the exit card; yes left on the goodbye card; a tap started again")
         check_offline_start(page, url, server)
         print("with the server gone, a reload started the game from the offline copy")
+        check_blocked_storage(page, url)
+        print("with the storage blocked the game started on the defaults and said so once")
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         for line in browser.console[-20:]:
