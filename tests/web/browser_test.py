@@ -336,6 +336,18 @@ def check_playthrough(page, trace, shots):
     return len(effects), started
 
 
+def check_phone_letterbox(page):
+    """On a phone on its side the frame keeps its shape between bands; back to the tablet size after."""
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 844, "height": 390, "deviceScaleFactor": 2, "mobile": True})
+    box = ("(() => { const c = document.getElementById('game'), r = c.getBoundingClientRect();"
+           " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
+    expected = [162, 0, 520, 390, 1040, 780]
+    page.wait_for(f"(({box}).every((v, i) => Math.abs(v - {expected}[i]) <= 1))", "the letterboxed canvas", 5)
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": DESIGN_WIDTH, "height": DESIGN_HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+
+
 def check_settings_kept(page, url):
     stored = page.evaluate(
         "Object.keys(localStorage).filter(k => k.startsWith('vorlentide:'))"
@@ -473,6 +485,8 @@ def main():
         print(f"{effects} effects asked for, {started} started by Web Audio; {len(shots)} screenshots in {args.work}")
         if warnings:
             print("the game said: " + " | ".join(warnings))
+        check_phone_letterbox(page)
+        print("on a phone's screen the canvas is letterboxed at the screen's density")
         check_settings_kept(page, url)
         print("a reload kept the settings")
         check_exit_and_goodbye(page)
