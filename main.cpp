@@ -1,5 +1,6 @@
 #include "CraftApp.h"
 #include "crafts/CraftRegistry.h"
+#include "crafts/Exp_4Drawings.h"
 #include "engine/core/Log.h"
 #include "engine/demo/DemoApp.h"
 #include "engine/platform/Runner.h"
@@ -17,14 +18,19 @@ std::unique_ptr<vt::Application>& applicationObject() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // `--demo` shows the engine's own demonstration scene instead of the game.
+    // `--demo` shows the engine's own demonstration scene instead of the game; `--drawings DIR` keeps
+    // the child's crayon drawings there instead of the data folder.
     std::vector<const char*> args;
     bool demo = false;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::string(argv[i]) == "--demo")
+        const std::string arg = argv[i];
+        if (i > 0 && arg == "--demo") {
             demo = true;
-        else
+        } else if (i > 0 && arg == "--drawings" && i + 1 < argc) {
+            crayons::setDrawingsFolder(argv[++i]);
+        } else {
             args.push_back(argv[i]);
+        }
     }
     if (demo) {
         vt::DemoApp app;

@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "screens/MenuLayer.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,5 +200,6 @@ class ActivityLayer : public screens::MenuLayer {
     const game::Project* project_;
     std::vector<StepRow> steps_;
     std::vector<vt::Node*> widened_;
+    std::map<const vt::Node*, vt::Vec2> buttonRest_;
     std::shared_ptr<vt::Sprite> strokeDot_;
 };

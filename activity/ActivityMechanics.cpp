@@ -3,6 +3,7 @@
 
 #include "activity/ActivityLayer.h"
 
+#include "app/Voice.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
 #include "engine/director/Director.h"
@@ -239,6 +240,7 @@ void ActivityLayer::moveToFinger(vt::Node* item, int z) {
 
 void ActivityLayer::showNameLabel(const std::string& text, vt::Vec2 offset) {
     nameLabel->setString(text);
+    game::speak(text);
     nameLabel->setVisible(true);
     nameLabel->setPosition(touchPoint + design(offset));
     nameLabel->runAction(vt::sequence(vt::delay(kLabelSeconds), vt::hide()));
@@ -303,11 +305,16 @@ void ActivityLayer::stampStroke(vt::Vec2 current, vt::Vec2 previous, vt::Vec2 ti
     // A dot a unit along the move; a move longer than the window is spread over as many dots.
     const float spacing = std::max(1.0f, distance / kMostStampsPerMove);
     const int dots = static_cast<int>(std::ceil(distance / spacing));
-    const vt::Vec2 tip = design(tipOffset);
+    // The tip is where the tool's point is drawn, in the layer's frame like every other offset; the ink
+    // goes into the surface's own frame so that it shows under the tip however the wide layout
+    // squeezes and widens the surface.
+    const vt::Vec2 from = convertToNodeSpace(current) + design(tipOffset);
+    const vt::Vec2 to = convertToNodeSpace(previous) + design(tipOffset);
     drawSurface->begin();
     for (int i = 0; i < dots; ++i) {
         const float along = static_cast<float>(i) * spacing / distance;
-        strokeDot_->setPosition(current + (previous - current) * along + tip);
+        strokeDot_->setPosition(
+            drawSurface->convertToNodeSpace(convertToWorldSpace(from + (to - from) * along)));
         drawSurface->drawNode(strokeDot_.get());
     }
     drawSurface->end();

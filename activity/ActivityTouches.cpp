@@ -95,15 +95,16 @@ void ActivityLayer::toggleMusic() {
     isMusic = isMusic ? 0 : 1;
     soundButton->setTexture(isMusic ? "back_sound_on.png" : "back_sound_off.png");
     vt::Audio::instance().setMusicVolume(isMusic ? kMusicOn : kMusicOffInActivity);
-    soundButton->runAction(
-        vt::sequence(vt::scaleTo(0.1, 0.9f * game::designScaleX(), 0.9f * game::designScaleY()),
-                     vt::scaleTo(0.1, game::designScaleX(), game::designScaleY())));
+    pressBounce(soundButton, [] {});
 }
 
 void ActivityLayer::pressBounce(vt::Node* button, std::function<void()> then) {
-    button->runAction(vt::sequence(vt::scaleTo(0.1, 0.9f * game::designScaleX(), 0.9f * game::designScaleY()),
-                                   vt::scaleTo(0.1, game::designScaleX(), game::designScaleY()),
-                                   vt::call(std::move(then))));
+    // Back to the scale the button rests at, which a craft may have squeezed: taken at its first
+    // press, so that a press during a bounce cannot shrink it for good.
+    const auto rest =
+        buttonRest_.try_emplace(button, vt::Vec2{button->scaleX(), button->scaleY()}).first->second;
+    button->runAction(vt::sequence(vt::scaleTo(0.1, 0.9f * rest.x, 0.9f * rest.y),
+                                   vt::scaleTo(0.1, rest.x, rest.y), vt::call(std::move(then))));
 }
 
 void ActivityLayer::goHome() {

@@ -1,5 +1,6 @@
 #include "app/GameState.h"
 
+#include "app/Voice.h"
 #include "engine/automation/Json.h"
 
 int isMusic = 1;
@@ -67,6 +68,7 @@ constexpr PictureEntry kPictures[] = {
 } // namespace
 
 void resetGameState() {
+    resetVoice();
     isMusic = 1;
     isVocal = 1;
     Scale_XY = 1.0f;

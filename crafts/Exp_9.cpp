@@ -287,14 +287,6 @@ ReleaseRow Exp_9::capJumpsHome(const char* picture, Hint hint) {
             .also = [this, file] { capSprite->setTexture(file); }};
 }
 
-void Exp_9::craftTouchMoved(const vt::Touch& touch) {
-    // drawSurface lies unwidened in the layer's frame, so paint stamped in that frame lands on the nozzle.
-    vt::Touch inLayer = touch;
-    inLayer.location = convertToNodeSpace(touch.location);
-    inLayer.previousLocation = convertToNodeSpace(touch.previousLocation);
-    dragStep(inLayer);
-}
-
 void Exp_9::craftTouchEnded() {
     hideNameLabel();
     releaseStep();

@@ -15,7 +15,6 @@ class Exp_9 : public ActivityLayer {
 
   protected:
     void buildCraft() override;
-    void craftTouchMoved(const vt::Touch& touch) override;
     void craftTouchEnded() override;
     void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;

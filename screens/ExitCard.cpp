@@ -60,7 +60,7 @@ void ExitCard::build() {
 
     vt::Label* question = addChild(vt::Label::createWithBMFont("font.fnt", kQuestion), 1);
     question->setName("exitQuestion");
-    question->setFontSize(34);
+    question->setFontSize(27);
     question->setColor({91, 58, 41});
     question->setPosition(game::designPoint(512, 457));
     question->setScale(game::designScaleX(), game::designScaleY());

@@ -209,9 +209,15 @@ void LevelScreen::applyFinishedLook(int project) {
     const game::FinishedLook& look = game::projectNumbered(project)->finishedLook;
     vt::Sprite* icon = iconOf(project);
     if (!look.iconFile) {
-        // The crayons show the child's own drawing in the picture frame above their icon.
+        // The crayons show the child's own drawing in the picture frame above their icon, made small
+        // enough to show whole in the frame that the blank paper fills.
+        const vt::Size paper = crayonsPicture->contentSize();
         crayonsPicture->setTexture(_sprt_pass ? _sprt_pass->texture() : nullptr);
-        crayonsPicture->setScale((game::designScaleX() + game::designScaleY()) / 2);
+        const vt::Size drawing = crayonsPicture->contentSize();
+        const float fit = drawing.width > 0 && drawing.height > 0
+                              ? std::min({1.0f, paper.width / drawing.width, paper.height / drawing.height})
+                              : 1.0f;
+        crayonsPicture->setScale(fit * (game::designScaleX() + game::designScaleY()) / 2);
         return;
     }
     if (look.moves) icon->setPosition(game::designPoint(look.movesTo.x, look.movesTo.y));

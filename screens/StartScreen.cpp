@@ -3,6 +3,7 @@
 #include "app/GameState.h"
 #include "app/Layout.h"
 #include "app/ProjectTable.h"
+#include "app/Voice.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
 
@@ -54,6 +55,7 @@ bool StartScreen::init() {
     continueMenu->setPosition(0, 0);
 
     if (game::projectNumbered(WhichTextOpen)) titleLabel->setString(titleFor(WhichTextOpen));
+    game::speak(titleLabel->string());
 
     listenForTouches(this, &StartScreen::onTouchBegan, &StartScreen::onTouchMoved,
                      &StartScreen::onTouchEnded);

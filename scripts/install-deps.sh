@@ -11,4 +11,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame \
     fonts-comfortaa fonts-leckerli-one fontconfig imagemagick python3 fonts-dejavu-core \
+    desktop-file-utils appstream dpkg-dev file \
+    festival festvox-us-slt-hts python3-cairo poppler-utils \
     emscripten chromium

@@ -18,6 +18,8 @@ class Scene;
 class Director {
   public:
     static Director& instance();
+    // Lets the scenes go while the dispatcher their nodes unregister from still exists.
+    ~Director() { reset(); }
 
     static constexpr float kDesignWidth = 1024;
     static constexpr float kDesignHeight = 768;

@@ -23,11 +23,16 @@ namespace vt {
 
 namespace {
 
-// The build's asset folder: beside the program when it was moved with it, else where it was built.
+// The program's assets: installed beside its bin/ folder (<prefix>/<data dir>/<program>), moved beside
+// the program, else where it was built.
 std::string defaultAssetFolder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+#ifdef VT_INSTALLED_ASSET_DIR
+        const auto installed = exe.parent_path().parent_path() / VT_INSTALLED_ASSET_DIR;
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+#endif
         const auto beside = exe.parent_path() / "assets";
         if (std::filesystem::is_directory(beside, ec)) return beside.string();
     }

@@ -57,6 +57,23 @@ TEST_F(PauseMenuTest, TheMenuSlidesOpenAndShutBehindAnInputGate) {
         EXPECT_FLOAT_EQ(yOf(button), 900) << button;
 }
 
+// A craft may squeeze its menu buttons; a press bounces them back to that squeeze, even when a second
+// press comes during the bounce.
+TEST_F(PauseMenuTest, TheSoundButtonBouncesBackToTheScaleItRestsAt) {
+    closeIntroCard();
+    openMenu();
+    vt::Node* sound = testkit::findNode("soundButton");
+    sound->setScale(0.8f * sound->scaleX(), sound->scaleY());
+    const float restX = sound->scaleX(), restY = sound->scaleY();
+    tapNode("soundButton");
+    testkit::advance(0.05);
+    EXPECT_LT(sound->scaleX(), restX);
+    tapNode("soundButton");
+    testkit::advance(0.5);
+    EXPECT_FLOAT_EQ(sound->scaleX(), restX);
+    EXPECT_FLOAT_EQ(sound->scaleY(), restY);
+}
+
 TEST_F(PauseMenuTest, TheOpenMenuKeepsTouchesFromTheCraftAndTheClosingTouchGoesOn) {
     closeIntroCard();
     tap(kPenHome);

@@ -31,9 +31,11 @@ class StrokeTest : public ActivityTest {
         moveTo(onPoint(i));
         moveTo(onPoint(i, 2));
     }
+    // The ink the surface shows at a window point.
     int inkAt(vt::Vec2 windowPoint) const {
         const vt::Image& image = probe->strokeSurface()->texture()->image;
-        return image.pixel(static_cast<int>(windowPoint.x), static_cast<int>(windowPoint.y)).a;
+        const vt::Vec2 at = probe->strokeSurface()->convertToNodeSpace(windowPoint);
+        return image.pixel(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))).a;
     }
     bool anyInk() const {
         const vt::Image& image = probe->strokeSurface()->texture()->image;
@@ -100,7 +102,9 @@ TEST_F(StrokeTest, StampsAreDrawnIntoTheSurfaceAtTheTip) {
         const vt::Vec2 stamp = from + (to - from) * t + kPenTip;
         EXPECT_GT(inkAt(stamp), 200) << t;
         const vt::Image& image = probe->strokeSurface()->texture()->image;
-        const vt::Color4B c = image.pixel(static_cast<int>(stamp.x), static_cast<int>(stamp.y));
+        const vt::Vec2 at = probe->strokeSurface()->convertToNodeSpace(stamp);
+        const vt::Color4B c =
+            image.pixel(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
         EXPECT_LT(c.r + c.g + c.b, 60) << "black dots";
     }
     EXPECT_EQ(inkAt(from + (to - from) * 0.5f), 0) << "nothing at the finger itself";

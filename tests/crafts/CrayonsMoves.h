@@ -9,6 +9,8 @@
 #include <array>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace activitytest {
 
 inline constexpr std::array<vt::Vec2, 6> kBreakPoints{
@@ -24,7 +26,9 @@ class CrayonsTest : public ActivityTest {
   protected:
     void SetUp() override {
         ActivityTest::SetUp();
-        drawings_ = std::filesystem::temp_directory_path() / "vorlentide_crayons_test_drawings";
+        // A folder per process: ctest runs the cases side by side.
+        drawings_ = std::filesystem::temp_directory_path() /
+                    ("vorlentide_crayons_test_drawings_" + std::to_string(getpid()));
         std::filesystem::remove_all(drawings_);
         crayons::setDrawingsFolder(drawings_);
     }

@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 namespace activitytest {
 namespace {
 
@@ -198,7 +200,7 @@ TEST_F(CrayonsTest, TheDrawingIsHandedOnUprightAndCutToTheSheet) {
 }
 
 TEST(CrayonDrawings, EachDrawingGoesToANewFileAndAnUnwritableFolderOnlyLogs) {
-    const fs::path folder = fs::temp_directory_path() / "vorlentide_crayon_drawings";
+    const fs::path folder = fs::temp_directory_path() / ("vorlentide_crayon_drawings_" + std::to_string(getpid()));
     fs::remove_all(folder);
     crayons::setDrawingsFolder(folder);
     vt::Image picture(4, 3);

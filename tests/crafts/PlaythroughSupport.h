@@ -78,7 +78,7 @@ struct Made {
     std::string scene;
     int project = 0;
     std::string icon;
-    std::string iconFile;
+    std::string iconFile; // empty where the finished look is not a picture of its own
     std::vector<std::string> shots;
 };
 
@@ -109,7 +109,7 @@ inline Milestones expectMadeFromMapToMap(const Played& run, const Made& made) {
 
     const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", completion);
     EXPECT_GE(map, 0) << "the completion screen's menu button leads back to the map";
-    if (map >= 0) {
+    if (map >= 0 && !made.iconFile.empty()) {
         EXPECT_TRUE(has(run.line(map), "\"name\":\"" + made.icon + "\",\"parent\":\"mapStrip\",\"file\":\"" +
                                            made.iconFile + "\""))
             << "project " << made.project << " shows its finished look";

@@ -1,5 +1,6 @@
 #include "screens/LevelScreen.h"
 #include "app/Handover.h"
+#include "engine/assets/Assets.h"
 #include "tests/screens/GameFixture.h"
 #include "tests/support/CaseName.h"
 
@@ -238,6 +239,19 @@ TEST_F(LevelScreenTest, FinishedCrayonsShowTheChildsPictureUntilTheFlagsAreClear
     isExp4Completed = false;
     run(LevelScreen::createScene(picture.get()));
     EXPECT_EQ(static_cast<vt::Sprite*>(&node("crayonsPicture"))->dumpFile(), "Exp_4_Pnl_Blank-paper.png");
+}
+
+// The child's drawing is larger than the blank paper; it shows whole inside the paper's frame.
+TEST_F(LevelScreenTest, AFinishedDrawingShowsWholeInThePapersFrame) {
+    vt::Image drawn(390, 293);
+    drawn.fill({200, 30, 30, 255});
+    auto drawing = vt::Sprite::createWithTexture(vt::makeTexture(std::move(drawn), "drawing"));
+    isExp4Completed = true;
+    run(LevelScreen::createScene(drawing.get()));
+    const vt::Rect shown = node("crayonsPicture").boundingBox();
+    EXPECT_LE(shown.size.width, 220.5f);
+    EXPECT_LE(shown.size.height, 170.5f);
+    EXPECT_NEAR(shown.size.width, 220, 1) << "as large as the frame allows";
 }
 
 struct BurstCase {

@@ -1,0 +1,47 @@
+# `cmake --install`: the program, its packaged assets, the menu entry, the icon at the usual sizes, the
+# AppStream metainfo and the licences; and a Debian package by CPack (`cpack -G DEB`).
+include(GNUInstallDirs)
+
+set(VT_APP_ID org.vorlentide.Vorlentide)
+set(VT_ICON_SIZES 16 24 32 48 64 128 256 512)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+
+set(icon_outputs)
+foreach(size ${VT_ICON_SIZES})
+  set(icon ${CMAKE_BINARY_DIR}/icons/${size}/vorlentide.png)
+  add_custom_command(OUTPUT ${icon}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}
+                     COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${icon}
+                             ${CMAKE_SOURCE_DIR}/art/icon/vorlentide.svg
+                     DEPENDS ${CMAKE_SOURCE_DIR}/art/icon/vorlentide.svg VERBATIM)
+  list(APPEND icon_outputs ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icon_outputs})
+
+install(TARGETS vorlentide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The packaged folder as the build makes it; the game finds it beside its program's bin/ folder.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlentide)
+install(FILES art/icon/vorlentide.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES packaging/${VT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${VT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES art/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide RENAME ART-LICENSE)
+install(FILES ${CMAKE_BINARY_DIR}/assets/LemonMilk-LICENSE.txt ${CMAKE_BINARY_DIR}/assets/BradBunR-LICENSE.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide)
+
+set(CPACK_PACKAGE_NAME vorlentide)
+set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_CONTACT "The Vorlentide developers <developers@vorlentide.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Craft game for children: ten crafts out of household waste")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY vorlentide)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Dependencies on the runtime libraries, read from the program by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
+
+if(VORLENTIDE_TESTS)
+  add_test(NAME Install.IntoAPrefixPlaysFromAnywhereAndValidates
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+endif()

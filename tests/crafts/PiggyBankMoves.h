@@ -1,0 +1,132 @@
+#pragma once
+// The gestures that make the piggy bank, step by step, in the activity's design frame.
+
+#include "tests/activity/ActivityTestSupport.h"
+
+#include "crafts/Exp_5.h"
+
+#include <vector>
+
+namespace activitytest {
+
+// Its own names: other crafts' moves live in the same test namespace.
+namespace piggybank {
+inline const std::vector<vt::Vec2> kBottomCut{{467, 201}, {517, 204}, {568, 207}};
+inline const std::vector<vt::Vec2> kSlotCut{{478, 293}, {478, 273}, {478, 248}};
+inline const std::vector<vt::Vec2> kShape{{444, 137}, {395, 193}, {442, 280}, {448, 354}, {477, 391},
+                                          {573, 394}, {694, 361}, {713, 297}, {679, 171}, {559, 228}};
+// Where the finger goes so that the tool's probe lies on a point of the line.
+inline constexpr vt::Vec2 kScissorsGrip{-50, -50};
+inline constexpr vt::Vec2 kPencilGrip{-80, -77};
+inline constexpr vt::Vec2 kScissorsHome{260, 631};
+inline constexpr vt::Vec2 kPencilHome{909, 633};
+inline constexpr vt::Vec2 kCoinSlot{561, 294};
+inline const std::vector<vt::Vec2> kCoinHomes{{473, 130}, {612, 130}, {749, 130}};
+} // namespace piggybank
+using namespace piggybank;
+
+class PiggyBankTest : public ActivityTest {
+  protected:
+    Exp_5* startPastIntro() {
+        bank_ = run<Exp_5>(Exp_5::createScene(nullptr));
+        closeIntroCard();
+        return bank_;
+    }
+    int phase() const { return bank_->currentPhase(); }
+
+    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
+    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
+        const int startPhase = phase();
+        for (int i = 1; i <= steps && phase() == startPhase; ++i) {
+            testkit::frames(1);
+            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        }
+    }
+    // Down at `start`, the finger through `points` shifted by `grip`; stops moving once the step is made.
+    vt::Vec2 strokeThrough(vt::Vec2 start, const std::vector<vt::Vec2>& points, vt::Vec2 grip,
+                           bool lift = true) {
+        down(start);
+        vt::Vec2 at = start;
+        const int startPhase = phase();
+        for (size_t i = 0; i < points.size() && phase() == startPhase; ++i) {
+            slideUntilStep(at, points[i] + grip);
+            at = points[i] + grip;
+        }
+        if (lift) up(at);
+        return at;
+    }
+    // Along the whole line and back to its first point, so that the point that armed it is passed again.
+    void followLine(vt::Vec2 pick, const std::vector<vt::Vec2>& line, vt::Vec2 grip, bool lift = true) {
+        std::vector<vt::Vec2> round = line;
+        round.push_back(line[0]);
+        round.push_back(line[1]);
+        strokeThrough(pick, round, grip, lift);
+    }
+    void carry(vt::Vec2 from, vt::Vec2 to) {
+        down(from);
+        slideUntilStep(from, to, 20);
+        up(to);
+    }
+
+    // Makes the step of `step` (the third coin for 9) and waits until input is back.
+    void makeStep(int step) {
+        switch (step) {
+        case 0:
+            carry({84, 645}, {512, 293});
+            break;
+        case 1:
+            followLine(kScissorsHome, kBottomCut, kScissorsGrip);
+            break;
+        case 2:
+            followLine(kScissorsHome, kSlotCut, kScissorsGrip);
+            break;
+        case 3:
+            carry({536, 640}, {594, 277});
+            break;
+        case 4:
+            followLine(kPencilHome, kShape, kPencilGrip);
+            break;
+        case 5:
+            followLine(kScissorsHome, kShape, kScissorsGrip);
+            break;
+        case 6:
+            carry({112, 293}, {593, 318});
+            break;
+        case 7:
+            carry({779, 614}, {574, 339});
+            break;
+        case 8:
+            tap({593, 318});
+            break;
+        default:
+            break;
+        }
+        testkit::advance(settleAfter(step));
+    }
+    static double settleAfter(int step) {
+        switch (step) {
+        case 1:
+            return 2.6;
+        case 2:
+        case 4:
+        case 5:
+            return 2.1;
+        case 8:
+            return 4.1;
+        default:
+            return 1.1;
+        }
+    }
+    void makeStepsBefore(int step) {
+        for (int p = 0; p < step; ++p)
+            makeStep(p);
+    }
+    void dropCoin(int number) {
+        carry(kCoinHomes[static_cast<size_t>(number - 1)], kCoinSlot);
+        testkit::advance(0.6);
+    }
+
+    Exp_5* bank_ = nullptr;
+};
+
+} // namespace activitytest

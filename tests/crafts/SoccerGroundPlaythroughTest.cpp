@@ -1,0 +1,29 @@
+// Plays scripts/playthrough_exp3.txt through the game's own headless runner, from the splash to the
+// finished soccer ground on the level map.
+
+#include "tests/crafts/PlaythroughSupport.h"
+
+namespace {
+
+using namespace playthrough;
+
+TEST(SoccerGroundPlaythrough, TheScriptMakesTheGroundFromTheMapToTheMap) {
+    const Played run = play("playthrough_exp3.txt");
+    const Milestones at = expectMadeFromMapToMap(run, {"Exp_3",
+                                                       4,
+                                                       "soccerIcon",
+                                                       "LS_Maze-Box.png",
+                                                       {"exp3_intro", "exp3_after_cut5", "exp3_after_step50",
+                                                        "exp3_after_step08", "exp3_completion"}});
+    ASSERT_GE(at.pushed, 0);
+
+    // The ball's star burst sounds 8 s before the completion screen.
+    const int last = lastIndexBefore(run, "particle_SFX.mp3", at.entered, at.pushed);
+    ASSERT_GE(last, 0);
+    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(last)), 8.0, 0.05);
+    const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", at.pushed);
+    ASSERT_GE(map, 0);
+    EXPECT_TRUE(has(run.line(map), "\"isExp3Completed\":true"));
+}
+
+} // namespace
