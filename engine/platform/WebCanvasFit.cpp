@@ -35,4 +35,9 @@ Vec2 WebCanvasFit::designPoint(const CanvasFit& fit, float clientX, float client
     return {std::clamp(nx, 0.0f, 1.0f) * kDesignWidth, (1.0f - std::clamp(ny, 0.0f, 1.0f)) * kDesignHeight};
 }
 
+bool WebCanvasFit::contains(const CanvasFit& fit, float clientX, float clientY) {
+    return clientX >= fit.left && clientX <= fit.left + fit.width && clientY >= fit.top &&
+           clientY <= fit.top + fit.height;
+}
+
 } // namespace vt

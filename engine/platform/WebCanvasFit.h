@@ -26,6 +26,8 @@ class WebCanvasFit {
     // A viewport point (CSS pixels, y down) to the design frame (origin bottom-left, y up), held inside
     // the frame so that a finger on the letterbox band touches the nearest edge.
     static Vec2 designPoint(const CanvasFit& fit, float clientX, float clientY);
+    // Whether a viewport point is on the canvas (a touch keeps reporting moves after it has left).
+    static bool contains(const CanvasFit& fit, float clientX, float clientY);
 };
 
 } // namespace vt

@@ -177,10 +177,13 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void vt_web_pointer(int phase, int pointerId, double clientX, double clientY) {
     auto& s = vt::session();
     if (!s || s->stopped || phase < 0 || phase > static_cast<int>(vt::WebPointer::Phase::Leave)) return;
-    const vt::Vec2 at =
-        vt::WebCanvasFit::designPoint(s->fit, static_cast<float>(clientX), static_cast<float>(clientY));
+    const auto x = static_cast<float>(clientX), y = static_cast<float>(clientY);
+    auto kind = static_cast<vt::WebPointer::Phase>(phase);
+    // The browser holds a touch to the element it began on, so leaving the canvas shows only here.
+    if (kind == vt::WebPointer::Phase::Move && !vt::WebCanvasFit::contains(s->fit, x, y))
+        kind = vt::WebPointer::Phase::Leave;
     std::vector<vt::FingerEvent> fingers;
-    s->pointer.handle(static_cast<vt::WebPointer::Phase>(phase), pointerId, at, fingers);
+    s->pointer.handle(kind, pointerId, vt::WebCanvasFit::designPoint(s->fit, x, y), fingers);
     s->pending.insert(s->pending.end(), fingers.begin(), fingers.end());
 }
 

@@ -65,6 +65,17 @@ TEST(WebCanvasFit, FingerBecomesDesignPoint) {
     }
 }
 
+TEST(WebCanvasFit, KnowsWhenAFingerHasLeftTheCanvas) {
+    const CanvasFit phone = WebCanvasFit::fit(844, 390, 1);
+    EXPECT_TRUE(WebCanvasFit::contains(phone, 422, 195));
+    EXPECT_TRUE(WebCanvasFit::contains(phone, 162, 390));
+    EXPECT_FALSE(WebCanvasFit::contains(phone, 150, 195)); // on the left band
+    EXPECT_FALSE(WebCanvasFit::contains(phone, 700, 195)); // on the right band
+    EXPECT_FALSE(WebCanvasFit::contains(phone, 422, 391));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(WebCanvasFit::contains(phone, nan, 195));
+}
+
 TEST(WebPointer, OneFingerAtATimeAndLostFingersAreLifted) {
     using Phase = vt::WebPointer::Phase;
     using vt::FingerEvent;
