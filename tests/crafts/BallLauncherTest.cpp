@@ -10,51 +10,6 @@
 namespace activitytest {
 namespace {
 
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-double now() {
-    return vt::Director::instance().time();
-}
-
-vt::Node* node(const std::string& name) {
-    vt::Node* n = testkit::findNode(name);
-    EXPECT_NE(n, nullptr) << name;
-    return n;
-}
-
-std::string fileOf(const std::string& name) {
-    return node(name)->dumpFile();
-}
-
-void expectAt(const std::string& name, vt::Vec2 p) {
-    const vt::Vec2 at = node(name)->position();
-    EXPECT_NEAR(at.x, p.x, 0.01) << name;
-    EXPECT_NEAR(at.y, p.y, 0.01) << name;
-}
-
-const std::string kInputOff = "\"event\":\"input\",\"op\":\"off\"";
-
-bool isAt(const std::string& name, vt::Vec2 p) {
-    return node(name)->position().distance(p) < 0.01f;
-}
-
-int taggedCheckpoints() {
-    int tagged = 0;
-    for (int i = 1; i <= 7; ++i)
-        tagged += node("checkpoints[" + std::to_string(i) + "]")->tag() == 1;
-    return tagged;
-}
-
-bool surfaceHasInk(const Exp_7& launcher) {
-    const vt::Image& image = launcher.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
-
 TEST_F(BallLauncherTest, EveryStepInTurnShootsTheBallAndPushesTheCompletionScreen) {
     Exp_7* launcher = startPastIntro();
     EXPECT_EQ(WhichLevelOpen, 8);
@@ -172,7 +127,7 @@ TEST_F(BallLauncherTest, ACutStartedAwayFromTheLineDrawsNothingAndAnyOrderComple
     makeStepsBefore(3);
     const vt::Vec2 at = strokeThrough(kScissorsStart, {{150, 150}, {250, 180}, {200, 250}}, {}, false);
     EXPECT_FALSE(launcher->isOnPath());
-    EXPECT_FALSE(surfaceHasInk(*launcher));
+    EXPECT_FALSE(surfaceHasInk());
     EXPECT_TRUE(node("glassCutMark")->isVisible());
 
     std::vector<vt::Vec2> backwards(kGlassCut.rbegin(), kGlassCut.rend());
@@ -182,7 +137,7 @@ TEST_F(BallLauncherTest, ACutStartedAwayFromTheLineDrawsNothingAndAnyOrderComple
     EXPECT_EQ(launcher->currentPhase(), 4);
     EXPECT_EQ(fileOf("glass"), "Exp_7_Glass_Cutting.png");
     EXPECT_FALSE(node("glassCutMark")->isVisible());
-    EXPECT_FALSE(surfaceHasInk(*launcher));
+    EXPECT_FALSE(surfaceHasInk());
 }
 
 TEST_F(BallLauncherTest, ReleasingTheScissorsMidCutWipesTheLineAndTheNextCutStartsFromZero) {
@@ -192,14 +147,14 @@ TEST_F(BallLauncherTest, ReleasingTheScissorsMidCutWipesTheLineAndTheNextCutStar
     strokeThrough(kScissorsStart, part, kScissorsGrip, false);
     ASSERT_GE(launcher->passedCheckpoints(), 3);
     ASSERT_LT(launcher->passedCheckpoints(), 7);
-    EXPECT_TRUE(surfaceHasInk(*launcher));
+    EXPECT_TRUE(surfaceHasInk());
     const int stops = count("\"op\":\"stop_all\"");
     up(part.back() + kScissorsGrip);
 
     EXPECT_EQ(count("\"op\":\"stop_all\""), stops + 1) << "the cut sound ends";
     EXPECT_EQ(launcher->passedCheckpoints(), 0);
     EXPECT_FALSE(launcher->isOnPath());
-    EXPECT_FALSE(surfaceHasInk(*launcher));
+    EXPECT_FALSE(surfaceHasInk());
     EXPECT_TRUE(node("glassCutMark")->isVisible());
     EXPECT_GT(node("demoHand")->position().x, 10000) << "parked";
     testkit::advance(1.1);
@@ -337,13 +292,12 @@ TEST_F(BallLauncherTest, ThePauseMenuLeavesTheBackKeyOffUntilTheNextStep) {
 
 TEST_F(BallLauncherTest, DumpNamesTheNodes) {
     startPastIntro();
-    for (const char* name : {"panelGlass",     "ball",           "scissors",        "panelBalloon",
-                             "glass",          "balloon",        "demoHand",        "glassCutMark",
-                             "balloonCutMark", "glassRim",       "launcherBalloon", "handoverPicture",
-                             "flipSign",       "nameLabel",      "toolHint",        "targetCircle",
-                             "tipProbe",       "starBurst",      "finaleBurst",     "drawSurface",
-                             "checkpoints[1]", "checkpoints[10]"})
-        EXPECT_NE(testkit::findNode(name), nullptr) << name;
+    expectNodes({"panelGlass",     "ball",           "scissors",        "panelBalloon",
+                 "glass",          "balloon",        "demoHand",        "glassCutMark",
+                 "balloonCutMark", "glassRim",       "launcherBalloon", "handoverPicture",
+                 "flipSign",       "nameLabel",      "toolHint",        "targetCircle",
+                 "tipProbe",       "starBurst",      "finaleBurst",     "drawSurface",
+                 "checkpoints[1]", "checkpoints[10]"});
     EXPECT_EQ(node("dimmer")->localZOrder(), 1000000000);
     EXPECT_EQ(node("finaleBurst")->localZOrder(), 1000000000);
 }

@@ -23,24 +23,10 @@ class CalmJarTest : public ActivityTest {
         return jar_;
     }
 
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 20) {
-        const int startPhase = jar_->currentPhase();
-        for (int i = 1; i <= steps && jar_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
     // Picks at `from` and carries the item towards `to` without lifting; returns where the finger is.
     vt::Vec2 carryHeld(vt::Vec2 from, vt::Vec2 to) {
         down(from);
-        const int startPhase = jar_->currentPhase();
-        for (int i = 1; i <= 20 && jar_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            last_ = from + (to - from) * (static_cast<float>(i) / 20.0f);
-            move(last_);
-        }
-        return last_;
+        return last_ = slideUntilStep(from, to, 20);
     }
 
     void makeStep(int phase) {
@@ -60,7 +46,6 @@ class CalmJarTest : public ActivityTest {
     static vt::ProgressTimer* bar(const std::string& name) {
         return dynamic_cast<vt::ProgressTimer*>(testkit::findNode(name));
     }
-    static vt::Vec2 placeOf(const std::string& node) { return testkit::findNode(node)->position(); }
 
     static const std::vector<JarStep>& steps() {
         static const std::vector<JarStep> table{

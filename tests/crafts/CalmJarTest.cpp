@@ -7,20 +7,6 @@
 namespace activitytest {
 namespace {
 
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-void expectAt(const std::string& node, vt::Vec2 p) {
-    const vt::Vec2 at = testkit::findNode(node)->position();
-    EXPECT_NEAR(at.x, p.x, 0.01) << node;
-    EXPECT_NEAR(at.y, p.y, 0.01) << node;
-}
-
-double now() {
-    return vt::Director::instance().time();
-}
-
 TEST_F(CalmJarTest, EveryStepLeadsToTheCompletionScreenSixSecondsAfterTheLidGoesOn) {
     WhichLevelOpen = 4;
     Exp_8* jar = startPastIntro();

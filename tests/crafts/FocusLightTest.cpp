@@ -7,43 +7,6 @@
 namespace activitytest {
 namespace {
 
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-vt::Node* node(const std::string& name) {
-    vt::Node* found = testkit::findNode(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void expectAt(const std::string& name, vt::Vec2 p) {
-    const vt::Vec2 at = node(name)->position();
-    EXPECT_NEAR(at.x, p.x, 0.01) << name;
-    EXPECT_NEAR(at.y, p.y, 0.01) << name;
-}
-
-int taggedCheckpoints() {
-    int tagged = 0;
-    for (int i = 1; i <= 10; ++i)
-        tagged += node("checkpoints[" + std::to_string(i) + "]")->tag() == 1;
-    return tagged;
-}
-
-bool surfaceHasInk(const Exp_2_1& light) {
-    const vt::Image& image = light.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
-
-bool popupOpen() {
-    for (const char* name : {"popupShade", "guidePopup", "guidePicture"})
-        if (node(name)->scaleX() == 0) return false;
-    return true;
-}
-
 TEST_F(FocusLightTest, EveryStepThenTheRoomLightThenTheContinueButtonUnderTheDarkness) {
     Exp_2_1* light = startPastIntro();
     EXPECT_EQ(isSelectedLevel, 3);
@@ -193,13 +156,13 @@ TEST_F(FocusLightTest, ATraceLetGoMidwayStartsAgainOnlyAfterANewPick) {
         traceThrough(tool, half, false);
         const int tagged = taggedCheckpoints();
         ASSERT_GE(tagged, 4);
-        EXPECT_TRUE(surfaceHasInk(*light));
+        EXPECT_TRUE(surfaceHasInk());
         const vt::Vec2 letGo = half.back() - kToolTip;
         up(letGo);
 
         EXPECT_EQ(light->passedCheckpoints(), 0);
         EXPECT_FALSE(light->isOnPath());
-        EXPECT_FALSE(surfaceHasInk(*light));
+        EXPECT_FALSE(surfaceHasInk());
         EXPECT_EQ(node(name)->tag(), 0);
         expectAt(name, letGo);
         EXPECT_EQ(taggedCheckpoints(), tagged) << "nothing is untagged before the next pick";
@@ -285,7 +248,7 @@ TEST_F(FocusLightTest, ThePopupTimelineAfterEachLine) {
         traceShape(c.tool);
         ASSERT_EQ(light->currentPhase(), c.phase + 1);
         EXPECT_FALSE(inputOn());
-        EXPECT_FALSE(surfaceHasInk(*light));
+        EXPECT_FALSE(surfaceHasInk());
         EXPECT_EQ(node("guidePicture")->dumpFile(), c.picture);
         EXPECT_EQ(node("guideText")->dumpFile(), c.card);
         EXPECT_FLOAT_EQ(node("guideText")->scaleX(), 1);

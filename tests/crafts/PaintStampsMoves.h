@@ -30,34 +30,15 @@ class PaintStampsTest : public ActivityTest {
         return stamps_;
     }
 
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        const int startPhase = stamps_->currentPhase();
-        for (int i = 1; i <= steps && stamps_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
     // Carries the nozzle through `points` in order, the finger still down; returns where it is.
     vt::Vec2 paintThrough(vt::Vec2 at, const std::vector<vt::Vec2>& points) {
-        const int startPhase = stamps_->currentPhase();
-        for (size_t i = 0; i < points.size() && stamps_->currentPhase() == startPhase; ++i) {
-            slideUntilStep(at, points[i] + kNozzleGrip);
-            at = points[i] + kNozzleGrip;
-        }
-        return at;
+        return slideThrough(at, points, kNozzleGrip);
     }
     // Picks the tube and goes once round the star and back to its first point, which armed the paint.
     void traceStar(vt::Vec2 pickAt = kTubeAt) {
         std::vector<vt::Vec2> round = kStarPoints;
         round.push_back(kStarPoints[0]);
-        down(pickAt);
-        up(paintThrough(pickAt, round));
-    }
-    void carry(vt::Vec2 from, vt::Vec2 to) {
-        down(from);
-        slideUntilStep(from, to, 20);
-        up(to);
+        strokeThrough(pickAt, round, kNozzleGrip);
     }
 
     void makeStep(int phase) {

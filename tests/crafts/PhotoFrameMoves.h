@@ -32,42 +32,6 @@ class PhotoFrameTest : public ActivityTest {
         return frame;
     }
 
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        const int startPhase = frame_->currentPhase();
-        for (int i = 1; i <= steps && frame_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
-
-    // Picks at `pick` and carries the probe through `points` in order, stopping when the line is done.
-    void traceThrough(vt::Vec2 pick, const std::vector<vt::Vec2>& points, vt::Vec2 grip, bool lift = true) {
-        down(pick);
-        vt::Vec2 at = pick;
-        const int startPhase = frame_->currentPhase();
-        for (size_t i = 0; i < points.size() && frame_->currentPhase() == startPhase; ++i) {
-            slideUntilStep(at, points[i] + grip);
-            at = points[i] + grip;
-        }
-        if (lift) up(at);
-    }
-    // Once around the line and on to its second point, so that the point that armed it is passed again.
-    void traceLine(vt::Vec2 pick, const std::vector<vt::Vec2>& line, vt::Vec2 grip, bool lift = true) {
-        std::vector<vt::Vec2> round = line;
-        round.push_back(line[0]);
-        round.push_back(line[1]);
-        traceThrough(pick, round, grip, lift);
-    }
-    vt::Vec2 placeOf(const std::string& node) const { return testkit::findNode(node)->position(); }
-
-    // Carries an item from `from` to `to`, stopping at the drop, and lifts.
-    void carry(vt::Vec2 from, vt::Vec2 to) {
-        down(from);
-        slideUntilStep(from, to, 20);
-        up(to);
-    }
-
     // Makes the step of `phase` and waits until its input pause is over.
     void makeStep(int phase) {
         if (phase == 4 || phase == 5 || phase == 7) {

@@ -10,42 +10,6 @@
 namespace activitytest {
 namespace {
 
-const std::string kInputOff = "\"event\":\"input\",\"op\":\"off\"";
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-double now() {
-    return vt::Director::instance().time();
-}
-
-vt::Node* node(const std::string& name) {
-    vt::Node* n = testkit::findNode(name);
-    EXPECT_NE(n, nullptr) << name;
-    return n;
-}
-
-std::string fileOf(const std::string& name) {
-    return node(name)->dumpFile();
-}
-
-bool isAt(const std::string& name, vt::Vec2 p) {
-    return node(name)->position().distance(p) < 0.01f;
-}
-
-bool isParked(const std::string& name) {
-    return node(name)->position().x > 10000;
-}
-
-bool surfaceHasInk(const Exp_5& bank) {
-    const vt::Image& image = bank.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
-
 TEST_F(PiggyBankTest, EveryStepAndThreeCoinsLeadToTheCompletionScreen) {
     Exp_5* bank = startPastIntro();
     EXPECT_EQ(WhichLevelOpen, 6);
@@ -94,7 +58,7 @@ TEST_F(PiggyBankTest, TheFirstCutAlongTheBottomLineFinishes) {
     up(kScissorsHome);
     testkit::advance(1.1);
 
-    followLine(kScissorsHome, kBottomCut, kScissorsGrip);
+    traceLine(kScissorsHome, kBottomCut, kScissorsGrip);
     ASSERT_EQ(bank->currentPhase(), 2);
     EXPECT_FALSE(bank->isDemoRunning());
     testkit::advance(1.05);
@@ -109,7 +73,7 @@ TEST_F(PiggyBankTest, TheFirstCutAlongTheBottomLineFinishes) {
 TEST_F(PiggyBankTest, TheSecondCutMakesTheSlotAndMovesTheBottleAside) {
     Exp_5* bank = startPastIntro();
     makeStepsBefore(2);
-    followLine(kScissorsHome, kSlotCut, kScissorsGrip);
+    traceLine(kScissorsHome, kSlotCut, kScissorsGrip);
     ASSERT_EQ(bank->currentPhase(), 3);
     testkit::advance(1.05);
     EXPECT_EQ(fileOf("bigBottle"), "Exp_5_Base_with_cut.png");
@@ -171,7 +135,7 @@ TEST_P(PiggyBankReleaseTest, SendsTheItemBackAndPausesInputForOneSecond) {
     EXPECT_EQ(bank->currentPhase(), r.phase);
     if (r.phase == 1 || r.phase == 2 || r.phase == 4 || r.phase == 5) {
         EXPECT_EQ(bank->passedCheckpoints(), 0);
-        EXPECT_FALSE(surfaceHasInk(*bank));
+        EXPECT_FALSE(surfaceHasInk());
     }
 }
 
@@ -211,7 +175,7 @@ TEST_F(PiggyBankTest, OnlyCheckpointsOneToSevenStartThePencilLine) {
     vt::Vec2 at = strokeThrough(kPencilHome, tail, kPencilGrip, false);
     EXPECT_FALSE(bank->isOnPath());
     EXPECT_EQ(bank->passedCheckpoints(), 0);
-    EXPECT_FALSE(surfaceHasInk(*bank));
+    EXPECT_FALSE(surfaceHasInk());
 
     slideUntilStep(at, kShape[6] + kPencilGrip);
     EXPECT_TRUE(bank->isOnPath());
@@ -221,7 +185,7 @@ TEST_F(PiggyBankTest, OnlyCheckpointsOneToSevenStartThePencilLine) {
         at = p + kPencilGrip;
     }
     EXPECT_GE(bank->passedCheckpoints(), 4) << "checkpoint 7, then 8 to 10 once the line has started";
-    EXPECT_TRUE(surfaceHasInk(*bank));
+    EXPECT_TRUE(surfaceHasInk());
     up(at);
 }
 
@@ -283,15 +247,10 @@ TEST_F(PiggyBankTest, ACoinLetGoGoesBackAndACoinInTheBankNoLongerAnswers) {
 
 TEST_F(PiggyBankTest, DumpNamesTheNodesAndMembers) {
     startPastIntro();
-    vt::JsonObject members;
-    dynamic_cast<vt::Layer*>(activity_)->dumpMembers(members);
-    for (const char* key : {"\"selectedCoin\":1", "\"demoRunning\":false", "\"coinsDropped\":0"})
-        EXPECT_NE(members.str().find(key), std::string::npos) << key;
-    for (const char* name :
-         {"panelBottle", "scissors", "panelCardboard", "panelThread", "panelPencil", "bigBottle",
-          "bigCardboard", "cutGuide", "pencilShape", "openThread", "coins[1]", "coins[3]", "demoHand",
-          "checkpoints[10]", "drawSurface", "nameLabel", "handoverPicture"})
-        EXPECT_NE(testkit::findNode(name), nullptr) << name;
+    expectMembers({"\"selectedCoin\":1", "\"demoRunning\":false", "\"coinsDropped\":0"});
+    expectNodes({"panelBottle", "scissors", "panelCardboard", "panelThread", "panelPencil", "bigBottle",
+                 "bigCardboard", "cutGuide", "pencilShape", "openThread", "coins[1]", "coins[3]", "demoHand",
+                 "checkpoints[10]", "drawSurface", "nameLabel", "handoverPicture"});
     EXPECT_EQ(node("dimmer")->localZOrder(), 1410065408);
 }
 

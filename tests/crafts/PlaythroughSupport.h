@@ -6,6 +6,7 @@
 #include "app/GameState.h"
 #include "crafts/CraftRegistry.h"
 #include "engine/platform/Runner.h"
+#include "tests/activity/ActivityTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,9 +36,7 @@ struct Played {
     bool hasShot(const std::string& name) const { return fs::exists(folder / "shots" / (name + ".png")); }
 };
 
-inline double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
+using activitytest::timeOf;
 
 inline bool has(const std::string& line, const std::string& needle) {
     return line.find(needle) != std::string::npos;

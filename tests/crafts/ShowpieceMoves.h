@@ -10,6 +10,7 @@
 
 namespace showpiecetest {
 using activitytest::ActivityTest;
+using activitytest::timeOf;
 
 // Where the finger goes so that each tool's tip lies on a point.
 inline constexpr vt::Vec2 kMarkerGrip{55, 55};
@@ -27,19 +28,12 @@ class ShowpieceTest : public ActivityTest {
         return craft_;
     }
 
-    int phase() const { return craft_->currentPhase(); }
-    vt::Node* node(const std::string& name) const { return testkit::findNode(name); }
     vt::Node* item(const std::string& member, int k) const {
         return node(member + "[" + std::to_string(k) + "]");
     }
 
     // Moves the finger frame by frame from `from` to `to`.
-    void glide(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        for (int i = 1; i <= steps; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
+    void glide(vt::Vec2 from, vt::Vec2 to, int steps = 12) { slide(from, to, steps); }
     // Down at `from`, through `points`, and (unless told otherwise) up at the last.
     void stroke(vt::Vec2 from, const std::vector<vt::Vec2>& points, bool lift = true) {
         down(from);

@@ -9,23 +9,6 @@ namespace {
 
 using namespace showpiece;
 
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-bool surfaceHasInk(const Exp_6& craft) {
-    const vt::Image& image = craft.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
-
-void expectAt(vt::Node* n, vt::Vec2 p) {
-    EXPECT_NEAR(n->positionX(), p.x, 0.01) << n->name();
-    EXPECT_NEAR(n->positionY(), p.y, 0.01) << n->name();
-}
-
 TEST_F(ShowpieceTest, EveryStepLeadsToTheCompletionScreenFourSecondsAfterTheLastToy) {
     startPastIntro();
     EXPECT_EQ(WhichLevelOpen, 7);
@@ -106,7 +89,7 @@ TEST_F(ShowpieceTest, TheMarkerInksOnlyOnceItsTipHasTouchedTheLineAndFinishesAtA
     down(kMarkerHome);
     glide(kMarkerHome, {150, 600});
     EXPECT_FALSE(craft_->isOnPath());
-    EXPECT_FALSE(surfaceHasInk(*craft_));
+    EXPECT_FALSE(surfaceHasInk());
 
     // Line 1 from the bottom up.
     std::vector<vt::Vec2> upwards;
@@ -122,7 +105,7 @@ TEST_F(ShowpieceTest, TheMarkerInksOnlyOnceItsTipHasTouchedTheLineAndFinishesAtA
     EXPECT_EQ(item("guideLines", 1)->dumpFile(), "Exp_6_Cut_Line.png");
     EXPECT_EQ(item("guideLines", 2)->dumpFile(), "Exp_6_Cut_Line_White.png");
     EXPECT_EQ(phase(), 1);
-    EXPECT_FALSE(surfaceHasInk(*craft_)) << "the finished line's ink is wiped";
+    EXPECT_FALSE(surfaceHasInk()) << "the finished line's ink is wiped";
     for (int k = 6; k <= 10; ++k)
         expectAt(item("checkpoints", k), game::parkingPoint);
     expectAt(item("checkpoints", 1), kRingLines[1].points[0]);

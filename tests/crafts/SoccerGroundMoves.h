@@ -24,21 +24,12 @@ class SoccerGroundTest : public ActivityTest {
         return ground;
     }
 
-    // Moves the finger frame by frame from `from` to `to`; stops early once the phase changes.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 16) {
-        const int startPhase = ground_->currentPhase();
-        for (int i = 1; i <= steps && ground_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
+    static constexpr int kSlideFrames = 16;
     // Down at the first point, through the others, up at the last (unless `lift` is false); the finger
     // stops where the step is made.
     void through(const std::vector<vt::Vec2>& points, bool lift = true) {
-        const int startPhase = ground_->currentPhase();
         down(points.front());
-        for (size_t i = 1; i < points.size() && ground_->currentPhase() == startPhase; ++i)
-            slideUntilStep(points[i - 1], points[i]);
+        slideThrough(points.front(), {points.begin() + 1, points.end()}, {}, kSlideFrames);
         if (lift) up(points.back());
     }
     void carry(vt::Vec2 from, vt::Vec2 to) { through({from, to}); }

@@ -24,42 +24,9 @@ class TableLampTest : public ActivityTest {
         closeIntroCard();
         return lamp_;
     }
-    int phase() const { return lamp_->currentPhase(); }
-    vt::Node* node(const std::string& name) const { return testkit::findNode(name); }
-    vt::Vec2 placeOf(const std::string& name) const { return node(name)->position(); }
-
-    // Moves the finger frame by frame from `from` to `to`; stops early once the phase changes.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        const int startPhase = phase();
-        for (int i = 1; i <= steps && phase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
-    // Carries the finger through `points` (plus `grip`) from `pick`, without lifting it.
-    vt::Vec2 slideThrough(vt::Vec2 pick, const std::vector<vt::Vec2>& points, vt::Vec2 grip) {
-        vt::Vec2 at = pick;
-        const int startPhase = phase();
-        for (size_t i = 0; i < points.size() && phase() == startPhase; ++i) {
-            slideUntilStep(at, points[i] + grip);
-            at = points[i] + grip;
-        }
-        return at;
-    }
-    // Picks an item and carries it to `to`, stopping at the drop, and lifts.
-    void carry(vt::Vec2 from, vt::Vec2 to) {
-        down(from);
-        slideUntilStep(from, to, 20);
-        up(to);
-    }
-    // Once round the outline and on to its second point, so that the point that armed it is passed.
+    // Round the outline's first nine points (the tenth is the rub checkpoint's).
     void traceOutline(bool lift = true) {
-        std::vector<vt::Vec2> round(kCapOutline.begin(), kCapOutline.begin() + 9);
-        round.push_back(kCapOutline[0]);
-        round.push_back(kCapOutline[1]);
-        down(placeOf("marker"));
-        const vt::Vec2 at = slideThrough(placeOf("marker"), round, kTraceGrip);
-        if (lift) up(at);
+        traceLine(placeOf("marker"), {kCapOutline.begin(), kCapOutline.begin() + 9}, kTraceGrip, lift);
     }
     // To and fro over the rub points `rounds` times.
     vt::Vec2 rub(int rounds, bool lift = true) {
@@ -68,10 +35,7 @@ class TableLampTest : public ActivityTest {
             path.insert(path.end(), kRubPoints.begin(), kRubPoints.end());
             path.insert(path.end(), kRubPoints.rbegin() + 1, kRubPoints.rend());
         }
-        down(placeOf("marker"));
-        const vt::Vec2 at = slideThrough(placeOf("marker"), path, kRubGrip);
-        if (lift) up(at);
-        return at;
+        return strokeThrough(placeOf("marker"), path, kRubGrip, lift);
     }
     void makeStep(int step) {
         switch (step) {
