@@ -96,6 +96,11 @@ void ActivityLayer::addToolHint(int z, Spot firstSpot) {
         vt::sequence(vt::fadeIn(kHintBlinkIn), vt::delay(kHintBlinkHold), vt::fadeOut(kHintBlinkOut))));
 }
 
+void ActivityLayer::addDemoHand(int z) {
+    demoHand = addParkedSprite("demoHand", "Hand_Tool.png", z);
+    setDesignScale(demoHand, 0.5f);
+}
+
 void ActivityLayer::addTargetCircle(int z) {
     targetCircle = addParkedSprite("targetCircle", "HintCircle.png", z);
 }

@@ -78,6 +78,8 @@ class ActivityLayer : public screens::MenuLayer {
     void addDrawSurface(int z);
     void addCheckpoints(int count, const std::string& file, float scaleFactor, int z);
     void addHandoverPicture();
+    // The half-size hand that shows a gesture; parked until `demonstrate`.
+    void addDemoHand(int z);
     void addNameLabel();
     // Full-screen nodes widened by the wide layout besides the background, dimmer and surface.
     void widenWithLayout(vt::Node* node) { widened_.push_back(node); }
@@ -138,6 +140,13 @@ class ActivityLayer : public screens::MenuLayer {
     // --- scissors ---
     void Scissor_Animation(vt::Node* scissors, const std::string& closedFile, const std::string& openFile);
     void startCutSound();
+    // The tool flies to `to` 1.5 s after the cut, taking 1 s, and rests there at z 1.
+    void putToolAway(vt::Node* tool, vt::Vec2 to);
+
+    // --- demonstration hand ---
+    // The hand from `from` through `gesture`, whatever it showed before stopped.
+    void demonstrate(vt::Vec2 from, vt::ActionPtr gesture);
+    void stopDemo();
 
     // --- finale and exit ---
     void finale(double particleDelay, double exitDelay, const std::string& exitOperation);
@@ -166,6 +175,7 @@ class ActivityLayer : public screens::MenuLayer {
     vt::RenderTexture* drawSurface = nullptr;
     std::vector<vt::Sprite*> checkpoints;
     vt::Sprite* handoverPicture = nullptr;
+    vt::Sprite* demoHand = nullptr;
     vt::Label* nameLabel = nullptr;
     StartScreen* introOverlay = nullptr;
 

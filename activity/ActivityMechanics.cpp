@@ -385,3 +385,23 @@ void ActivityLayer::Scissor_Animation(vt::Node* scissors, const std::string& clo
 void ActivityLayer::startCutSound() {
     vt::Audio::instance().playEffect("scissorcut.mp3", true);
 }
+
+void ActivityLayer::putToolAway(vt::Node* tool, vt::Vec2 to) {
+    tool->runAction(vt::sequence(vt::delay(1.5), moveToPoint(1, to), vt::call([tool] {
+                                     tool->stopAllActions();
+                                     tool->setLocalZOrder(1);
+                                 })));
+}
+
+// --- demonstration hand ---
+
+void ActivityLayer::demonstrate(vt::Vec2 from, vt::ActionPtr gesture) {
+    demoHand->stopAllActions();
+    place(demoHand, from);
+    demoHand->runAction(std::move(gesture));
+}
+
+void ActivityLayer::stopDemo() {
+    demoHand->stopAllActions();
+    park(demoHand);
+}

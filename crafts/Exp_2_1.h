@@ -34,7 +34,6 @@ class Exp_2_1 : public ActivityLayer {
     void openGuidePopup(bool& demoShown);
     void collapseGuidePopup();
     void runDemoHand();
-    void stopDemoHand();
     // The tool leaves past the right edge once its line is done.
     void sendToolAway(vt::Node* tool);
     void burstOnShapeLater();
@@ -59,7 +58,6 @@ class Exp_2_1 : public ActivityLayer {
     vt::Sprite* cutter = nullptr;
     vt::Sprite* marker = nullptr;
     vt::Sprite* tube = nullptr;
-    vt::Sprite* demoHand = nullptr;
     std::vector<vt::Sprite*> holeDots;
     vt::Sprite* tubeCap = nullptr;
     vt::Sprite* ledLight = nullptr;

@@ -49,8 +49,7 @@ void Exp_2_2::buildCraft() {
     addFinaleBurst();
     buildPanel();
     addToolHint(10000, {168, 579});
-    demoHand = addParkedSprite("demoHand", "Hand_Tool.png", 500000);
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
+    addDemoHand(500000);
     addTargetCircle(500);
     addTipProbe(0.1f, 200);
     buildTable();
@@ -158,7 +157,7 @@ StepRow Exp_2_2::traceCap() {
                 },
             .probeOffset = {80, 77},
             .labelOffset = vt::Vec2{100, -120},
-            .stroke = StrokeStep{.tipOffset = {50, 77}, .onPass = [this] { stopMarkerDemo(); }},
+            .stroke = StrokeStep{.tipOffset = {50, 77}, .onPass = [this] { stopDemo(); }},
             .drop = {.burst = false,
                      .hidesLabel = false,
                      .input = InputGate::offFor(2),
@@ -269,17 +268,10 @@ void Exp_2_2::widenShade() {
 
 void Exp_2_2::startMarkerDemo() {
     markerDemoShown = true;
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
-    place(demoHand, kDemoRound.front().second);
     std::vector<vt::ActionPtr> round;
     for (const auto& [seconds, to] : kDemoRound)
         round.push_back(moveToPoint(seconds, to));
-    demoHand->runAction(vt::repeatForever(vt::sequence(std::move(round))));
-}
-
-void Exp_2_2::stopMarkerDemo() {
-    demoHand->stopAllActions();
-    park(demoHand);
+    demonstrate(kDemoRound.front().second, vt::repeatForever(vt::sequence(std::move(round))));
 }
 
 // --- colour rub ---

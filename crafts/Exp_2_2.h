@@ -36,7 +36,6 @@ class Exp_2_2 : public ActivityLayer {
 
     void openGuidePopup();
     void startMarkerDemo();
-    void stopMarkerDemo();
     void rubCapColour();
     void finishColouring();
     void lightLamp();
@@ -53,7 +52,6 @@ class Exp_2_2 : public ActivityLayer {
     vt::Sprite* marker = nullptr;
     vt::Sprite* tubeBox = nullptr;
     vt::Sprite* torch = nullptr;
-    vt::Sprite* demoHand = nullptr;
     vt::Sprite* tube = nullptr;
     vt::Sprite* tubeTop = nullptr;
     vt::Sprite* lid = nullptr;

@@ -90,8 +90,7 @@ void Exp_5::buildTable() {
     for (int i = 0; i < kCoinCount; ++i)
         coins[static_cast<size_t>(i)] =
             addSprite("coins[" + std::to_string(i + 1) + "]", "Exp_5_Coin.png", {1250, 130}, 10);
-    demoHand = addParkedSprite("demoHand", "Hand_Tool.png", 500000);
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
+    addDemoHand(500000);
     addCheckpoints(kShapeCheckpoints, "HintCircle.png", 0.2f, 10);
 }
 
@@ -274,7 +273,7 @@ StepRow Exp_5::cutShapeOut() {
                              vt::Audio::instance().stopAllEffects();
                              burstAt({477, 284});
                              pencilShape->runAction(vt::sequence(vt::delay(1), vt::hide()));
-                             putScissorsAway({-500, finger().y});
+                             putToolAway(scissors, {-500, finger().y});
                              clearStrokes();
                              bigCardboard->runAction(vt::sequence(vt::delay(1), vt::call([this] {
                                                                       bigCardboard->setTexture(
@@ -396,23 +395,9 @@ void Exp_5::pickScissors(int count) {
 }
 
 void Exp_5::startDemo(vt::Vec2 from, float rotation, vt::ActionPtr gesture) {
-    demoHand->stopAllActions();
     demoHand->setRotation(rotation);
-    place(demoHand, from);
-    demoHand->runAction(std::move(gesture));
+    demonstrate(from, std::move(gesture));
     demoRunning = true;
-}
-
-void Exp_5::stopDemo() {
-    demoHand->stopAllActions();
-    park(demoHand);
-}
-
-void Exp_5::putScissorsAway(vt::Vec2 to) {
-    scissors->runAction(vt::sequence(vt::delay(1.5), moveToPoint(1, to), vt::call([this] {
-                                         scissors->stopAllActions();
-                                         scissors->setLocalZOrder(1);
-                                     })));
 }
 
 DropRow Exp_5::cutFinished(int nextPhase, vt::Vec2 burstAt, double inputPause, Hint hint,
@@ -425,7 +410,7 @@ DropRow Exp_5::cutFinished(int nextPhase, vt::Vec2 burstAt, double inputPause, H
                 vt::Audio::instance().stopAllEffects();
                 this->burstAt(burstAt);
                 demoRunning = false;
-                putScissorsAway(kScissorsHome);
+                putToolAway(scissors, kScissorsHome);
                 clearStrokes();
                 pieces();
                 cutGuide->runAction(vt::sequence(vt::delay(1), vt::hide()));

@@ -45,8 +45,6 @@ class Exp_5 : public ActivityLayer {
     // The scissors picked for a cut of `count` checkpoints, with the common pick of every cut.
     void pickScissors(int count);
     void startDemo(vt::Vec2 from, float rotation, vt::ActionPtr gesture);
-    void stopDemo();
-    void putScissorsAway(vt::Vec2 to);
     DropRow cutFinished(int nextPhase, vt::Vec2 burstAt, double inputPause, Hint hint,
                         std::function<void()> pieces);
     ReleaseRow scissorsBack(bool lowersScissors);
@@ -66,5 +64,4 @@ class Exp_5 : public ActivityLayer {
     vt::Sprite* pencilShape = nullptr;
     vt::Sprite* openThread = nullptr;
     std::array<vt::Sprite*, 3> coins{};
-    vt::Sprite* demoHand = nullptr;
 };

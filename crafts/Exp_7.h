@@ -41,9 +41,6 @@ class Exp_7 : public ActivityLayer {
     void shoot();
 
     void startCutting();
-    void stopDemo();
-    void demonstrate(vt::Vec2 from, vt::ActionPtr gesture);
-    void putScissorsAway(vt::Vec2 to);
     DropRow cutDone(int nextPhase, vt::Vec2 burstAt, Hint nextHint, std::function<void()> pieces);
     ReleaseRow scissorsBack();
 
@@ -53,7 +50,6 @@ class Exp_7 : public ActivityLayer {
     vt::Sprite* panelBalloon = nullptr;
     vt::Sprite* glass = nullptr;
     vt::Sprite* balloon = nullptr;
-    vt::Sprite* demoHand = nullptr;
     vt::Sprite* glassCutMark = nullptr;
     vt::Sprite* balloonCutMark = nullptr;
     vt::Sprite* glassRim = nullptr;
