@@ -40,52 +40,14 @@ TEST_F(BallLauncherTest, EveryStepInTurnShootsTheBallAndPushesTheCompletionScree
     EXPECT_EQ(fileOf("afterPicture"), "After_8.png");
 }
 
-// A release without a drop: the held tag goes back to 0, input pauses for 1 s, the item returns and the
-// hint hand comes back after its delay.
-struct FailedRelease {
-    int phase;
-    vt::Vec2 pick, letGo;
-    const char* holder;           // the node that carries the held tag
-    const char* mover;            // the node that goes back
-    std::optional<vt::Vec2> home; // none: flies off the top at the finger's x
-    double travel;
-    vt::Vec2 hint;
-    double hintAfter;
-};
-
 class BallLauncherReleaseTest : public BallLauncherTest,
                                 public ::testing::WithParamInterface<FailedRelease> {};
 
 TEST_P(BallLauncherReleaseTest, SendsTheItemBackAndPausesInputForOneSecond) {
     const FailedRelease& r = GetParam();
-    Exp_7* launcher = startPastIntro();
+    startPastIntro();
     makeStepsBefore(r.phase);
-    down(r.pick);
-    slide(r.pick, r.letGo);
-    ASSERT_NE(node(r.holder)->tag(), 0) << "picked";
-    const int offs = count(kInputOff);
-    up(r.letGo);
-    const double released = now();
-    const auto until = [released](double t) {
-        if (released + t > now()) testkit::advance(released + t - now());
-    };
-    EXPECT_EQ(node(r.holder)->tag(), 0);
-    EXPECT_FALSE(inputOn());
-    EXPECT_EQ(count(kInputOff), offs + 1);
-    until(r.hintAfter - 0.05);
-    EXPECT_FALSE(isAt("toolHint", r.hint));
-    until(r.travel + 0.05);
-    expectAt(r.mover, r.home.value_or(vt::Vec2{r.letGo.x, 1500}));
-    if (!r.home) {
-        EXPECT_TRUE(node(r.holder)->isVisible()) << "the panel picture is back";
-    }
-    until(0.95);
-    EXPECT_FALSE(inputOn());
-    until(r.hintAfter + 0.05);
-    EXPECT_TRUE(isAt("toolHint", r.hint));
-    until(1.05);
-    EXPECT_TRUE(inputOn());
-    EXPECT_EQ(launcher->currentPhase(), r.phase);
+    expectFailedRelease(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(

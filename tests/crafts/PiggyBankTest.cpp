@@ -84,55 +84,13 @@ TEST_F(PiggyBankTest, TheSecondCutMakesTheSlotAndMovesTheBottleAside) {
     EXPECT_TRUE(isAt("bigBottle", {112, 293}));
 }
 
-// A release without a drop: the held tag goes back to 0, input pauses for 1 s, the item goes back (or
-// stays) and the hint hand returns after its delay.
-struct FailedRelease {
-    int phase;
-    vt::Vec2 pick, letGo;
-    const char* holder; // carries the held tag
-    const char* mover;
-    std::optional<vt::Vec2> home; // none: flies off the top at the finger's x
-    double travel;
-    vt::Vec2 hint;
-    double hintAfter;
-    std::optional<int> moverZ{};
-};
-
 class PiggyBankReleaseTest : public PiggyBankTest, public ::testing::WithParamInterface<FailedRelease> {};
 
 TEST_P(PiggyBankReleaseTest, SendsTheItemBackAndPausesInputForOneSecond) {
     const FailedRelease& r = GetParam();
     Exp_5* bank = startPastIntro();
     makeStepsBefore(r.phase);
-    down(r.pick);
-    slide(r.pick, r.letGo);
-    ASSERT_NE(node(r.holder)->tag(), 0) << "picked";
-    const int offs = count(kInputOff);
-    up(r.letGo);
-    const double released = now();
-    const auto until = [released](double t) {
-        if (released + t > now()) testkit::advance(released + t - now());
-    };
-    EXPECT_EQ(node(r.holder)->tag(), 0);
-    EXPECT_FALSE(inputOn());
-    EXPECT_EQ(count(kInputOff), offs + 1);
-    until(r.hintAfter - 0.05);
-    EXPECT_FALSE(isAt("toolHint", r.hint));
-    until(r.travel + 0.05);
-    EXPECT_TRUE(isAt(r.mover, r.home.value_or(vt::Vec2{r.letGo.x, 1500})));
-    if (!r.home) {
-        EXPECT_TRUE(node(r.holder)->isVisible()) << "the panel picture is back";
-    }
-    if (r.moverZ) {
-        EXPECT_EQ(node(r.mover)->localZOrder(), *r.moverZ);
-    }
-    until(0.95);
-    EXPECT_FALSE(inputOn());
-    until(r.hintAfter + 0.05);
-    EXPECT_TRUE(isAt("toolHint", r.hint));
-    until(1.05);
-    EXPECT_TRUE(inputOn());
-    EXPECT_EQ(bank->currentPhase(), r.phase);
+    expectFailedRelease(r);
     if (r.phase == 1 || r.phase == 2 || r.phase == 4 || r.phase == 5) {
         EXPECT_EQ(bank->passedCheckpoints(), 0);
         EXPECT_FALSE(surfaceHasInk());
