@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "screens/MenuLayer.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -142,6 +143,17 @@ class ActivityLayer : public screens::MenuLayer {
     void startCutSound();
     // The tool flies to `to` 1.5 s after the cut, taking 1 s, and rests there at z 1.
     void putToolAway(vt::Node* tool, vt::Vec2 to);
+
+    // --- popups ---
+    // Scale 0 keeps a popup's parts out of sight and out of reach until it opens.
+    static void foldAway(std::initializer_list<vt::Node*> parts);
+    // The parts at the design scale.
+    static void popOpen(std::initializer_list<vt::Node*> parts);
+    // After `delay`, the parts fold flat to no width at once, keeping their height.
+    static void foldFlatAfter(double delay, std::initializer_list<vt::Node*> parts);
+    // The wide layout leaves a popup's shade short of the screen's edges unless it is widened past the
+    // dimmer.
+    void widenShade(vt::Node* shade) const;
 
     // --- demonstration hand ---
     // The hand from `from` through `gesture`, whatever it showed before stopped.

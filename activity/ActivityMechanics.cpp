@@ -3,6 +3,7 @@
 
 #include "activity/ActivityLayer.h"
 
+#include "app/GameState.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
 #include "engine/director/Director.h"
@@ -17,6 +18,7 @@ constexpr double kFlyOffSeconds = 0.1;
 constexpr float kMostStampsPerMove = 2048;
 constexpr float kOffTopY = 1500;
 constexpr double kScissorFrameSeconds = 0.2;
+constexpr float kWideShade = 1.35f;
 
 // A count of 0 in a stroke row means all of the checkpoints.
 size_t firstOf(int count, size_t all) {
@@ -391,6 +393,27 @@ void ActivityLayer::putToolAway(vt::Node* tool, vt::Vec2 to) {
                                      tool->stopAllActions();
                                      tool->setLocalZOrder(1);
                                  })));
+}
+
+// --- popups ---
+
+void ActivityLayer::foldAway(std::initializer_list<vt::Node*> parts) {
+    for (vt::Node* part : parts)
+        part->setScale(0);
+}
+
+void ActivityLayer::popOpen(std::initializer_list<vt::Node*> parts) {
+    for (vt::Node* part : parts)
+        part->setScale(game::designScaleX(), game::designScaleY());
+}
+
+void ActivityLayer::foldFlatAfter(double delay, std::initializer_list<vt::Node*> parts) {
+    for (vt::Node* part : parts)
+        part->runAction(vt::sequence(vt::delay(delay), vt::scaleTo(0, 0, game::designScaleY())));
+}
+
+void ActivityLayer::widenShade(vt::Node* shade) const {
+    if (settings().wideLayout && isIphon5) shade->setScaleX(dimmer->scaleX() * kWideShade);
 }
 
 // --- demonstration hand ---

@@ -61,13 +61,11 @@ void Exp_2_1::buildCraft() {
 
 void Exp_2_1::buildGuidePopup() {
     popupShade = addSprite("popupShade", "Ex2_1_Black_Screen.png", {512, 384}, 510);
-    popupShade->setScale(0);
     popupShade->setOpacity(180);
     widenWithLayout(popupShade);
     guidePopup = addSprite("guidePopup", "Exp_2_1_Pop_upwithPipe.png", {533, 413}, 510);
-    guidePopup->setScale(0);
     guidePicture = addSprite("guidePicture", "Exp_2_2cut.png", {508, 401}, 510);
-    guidePicture->setScale(0);
+    foldAway({popupShade, guidePopup, guidePicture});
     guideText = guidePopup->addChild(vt::Sprite::create("Exp_2_1_Text_pop_up.png"), 510);
     guideText->setName("guideText");
     place(guideText, {548, 312});
@@ -251,16 +249,14 @@ StepRow Exp_2_1::pushLightIn() {
 void Exp_2_1::openGuidePopup(bool& demoShown) {
     // The shade keeps the width the wide layout gave the dimmer, so that it covers the whole table.
     popupShade->setScale(dimmer->scaleX(), game::designScaleY());
-    for (vt::Sprite* node : {guidePopup, guidePicture})
-        node->setScale(game::designScaleX(), game::designScaleY());
+    popOpen({guidePopup, guidePicture});
     if (demoShown) return;
     demoShown = true;
     runDemoHand();
 }
 
 void Exp_2_1::collapseGuidePopup() {
-    for (vt::Sprite* node : {popupShade, guidePopup, guidePicture, guideText})
-        node->runAction(vt::sequence(vt::delay(kPopupStays), vt::scaleTo(0, 0, game::designScaleY())));
+    foldFlatAfter(kPopupStays, {popupShade, guidePopup, guidePicture, guideText});
 }
 
 void Exp_2_1::runDemoHand() {

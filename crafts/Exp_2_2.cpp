@@ -31,7 +31,6 @@ constexpr vt::Vec2 kMarkerHome{503, 648};
 constexpr vt::Vec2 kTorchHome{757, 648};
 constexpr vt::Vec2 kLidOnTube{529, 453};
 constexpr vt::Vec2 kLidAside{775, 200};
-constexpr float kWideShade = 1.35f;
 constexpr int kRubStep = 4;
 constexpr int kRubPointCount = 5;
 constexpr float kReleaseJump = 20;
@@ -84,8 +83,7 @@ void Exp_2_2::buildPopup() {
     capColour->setOpacity(0);
     talkBubble = addSprite("talkBubble", "Exp_2_2_Talking_Pop_up.png", {730, 510}, 10);
     talkBubble->setAnchorPoint({0.3f, 0});
-    for (vt::Sprite* closed : {popupShade, guidePopup, capDrawing, capColour, talkBubble})
-        closed->setScale(0);
+    foldAway({popupShade, guidePopup, capDrawing, capColour, talkBubble});
 }
 
 void Exp_2_2::buildLamp() {
@@ -256,14 +254,9 @@ StepRow Exp_2_2::shadeOn() {
 // --- guide popup ---
 
 void Exp_2_2::openGuidePopup() {
-    for (vt::Sprite* part : {guidePopup, popupShade, capDrawing, capColour})
-        part->setScale(game::designScaleX(), game::designScaleY());
-    widenShade();
+    popOpen({guidePopup, popupShade, capDrawing, capColour});
+    widenShade(popupShade);
     if (!markerDemoShown) startMarkerDemo();
-}
-
-void Exp_2_2::widenShade() {
-    if (settings().wideLayout && isIphon5) popupShade->setScaleX(dimmer->scaleX() * kWideShade);
 }
 
 void Exp_2_2::startMarkerDemo() {
@@ -338,7 +331,7 @@ void Exp_2_2::roomDark() {
     const float uniform = (game::designScaleX() + game::designScaleY()) / 2;
     popupShade->setScale(uniform);
     popupShade->setTexture("Exp_2_2_Black_Screen.png");
-    widenShade();
+    widenShade(popupShade);
     popupShade->setVisible(true);
     popupShade->setLocalZOrder(4);
     lid->setVisible(true);

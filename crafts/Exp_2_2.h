@@ -43,7 +43,6 @@ class Exp_2_2 : public ActivityLayer {
     void roomDark();
     void roomLight();
     void swingForever(vt::Node* node, float y);
-    void widenShade();
     void pressContinue();
 
     bool lightsOut = false;
