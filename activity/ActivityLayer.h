@@ -101,6 +101,8 @@ class ActivityLayer : public screens::MenuLayer {
     void place(vt::Node* node, vt::Vec2 at) const;
     void park(vt::Node* node) { node->setPosition(game::parkingPoint); }
     static vt::ActionPtr moveToPoint(double seconds, vt::Vec2 at);
+    // A move to each of `points` in turn, `secondsEach` each.
+    static vt::ActionPtr moveThrough(double secondsEach, const std::vector<vt::Vec2>& points);
     static vt::ActionPtr moveByAmount(double seconds, vt::Vec2 by);
     static vt::ActionPtr jumpToPoint(double seconds, vt::Vec2 at, float height, int jumps);
 

@@ -214,6 +214,13 @@ vt::ActionPtr ActivityLayer::moveToPoint(double seconds, vt::Vec2 at) {
     return vt::moveTo(seconds, design(at));
 }
 
+vt::ActionPtr ActivityLayer::moveThrough(double secondsEach, const std::vector<vt::Vec2>& points) {
+    std::vector<vt::ActionPtr> moves;
+    for (vt::Vec2 p : points)
+        moves.push_back(moveToPoint(secondsEach, p));
+    return vt::sequence(std::move(moves));
+}
+
 vt::ActionPtr ActivityLayer::moveByAmount(double seconds, vt::Vec2 by) {
     return vt::moveBy(seconds, design(by));
 }

@@ -260,10 +260,7 @@ void Exp_2_1::collapseGuidePopup() {
 }
 
 void Exp_2_1::runDemoHand() {
-    std::vector<vt::ActionPtr> legs;
-    for (const vt::Vec2& at : kDemoPath)
-        legs.push_back(moveToPoint(kDemoLeg, at));
-    demonstrate(kDemoStart, vt::repeatForever(vt::sequence(std::move(legs))));
+    demonstrate(kDemoStart, vt::repeatForever(moveThrough(kDemoLeg, kDemoPath)));
 }
 
 // --- completions ---

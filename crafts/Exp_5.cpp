@@ -44,17 +44,6 @@ constexpr int kShapeCheckpoints = 10;
 constexpr int kShapeArming = 7;
 constexpr int kCoinCount = 3;
 
-vt::ActionPtr moveThrough(double secondsEach, const std::vector<vt::Vec2>& points) {
-    std::vector<vt::ActionPtr> moves;
-    for (vt::Vec2 p : points)
-        moves.push_back(vt::moveTo(secondsEach, game::designPoint(p.x, p.y)));
-    return vt::sequence(std::move(moves));
-}
-
-vt::ActionPtr toAndBack(vt::Vec2 from, vt::Vec2 to) {
-    return moveThrough(1, {to, from});
-}
-
 } // namespace
 
 Exp_5::Exp_5() : ActivityLayer(piggyBankSettings()) {}

@@ -45,6 +45,7 @@ class Exp_5 : public ActivityLayer {
     // The scissors picked for a cut of `count` checkpoints, with the common pick of every cut.
     void pickScissors(int count);
     void startDemo(vt::Vec2 from, float rotation, vt::ActionPtr gesture);
+    static vt::ActionPtr toAndBack(vt::Vec2 from, vt::Vec2 to) { return moveThrough(1, {to, from}); }
     DropRow cutFinished(int nextPhase, vt::Vec2 burstAt, double inputPause, Hint hint,
                         std::function<void()> pieces);
     ReleaseRow scissorsBack(bool lowersScissors);

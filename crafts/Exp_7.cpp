@@ -46,13 +46,6 @@ constexpr int kArmingCheckpoints = 7;
 constexpr int kBalloonCutCheckpoints = 4;
 constexpr int kSwipeCheckpoints = 2;
 
-vt::ActionPtr moveThrough(double secondsEach, const std::vector<vt::Vec2>& points) {
-    std::vector<vt::ActionPtr> moves;
-    for (vt::Vec2 p : points)
-        moves.push_back(vt::moveTo(secondsEach, game::designPoint(p.x, p.y)));
-    return vt::sequence(std::move(moves));
-}
-
 // A stroke to `to` and a jump back to `from`.
 vt::ActionPtr swipeAndBack(double seconds, vt::Vec2 from, vt::Vec2 to) {
     return vt::sequence(vt::moveTo(seconds, game::designPoint(to.x, to.y)),

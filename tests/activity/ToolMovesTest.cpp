@@ -25,6 +25,9 @@ class ToolProbe : public ActivityLayer {
 
     void show(vt::Vec2 from, vt::ActionPtr gesture) { demonstrate(from, std::move(gesture)); }
     void showGlide(vt::Vec2 from, vt::Vec2 to) { show(from, moveToPoint(1, to)); }
+    void showPath(vt::Vec2 from, const std::vector<vt::Vec2>& points) {
+        show(from, moveThrough(0.5, points));
+    }
     void stopShowing() { stopDemo(); }
     void sendToolAway(vt::Vec2 to) { putToolAway(tool_, to); }
     void animateTool() { Scissor_Animation(tool_, "dummy_dot.png", "HintCircle.png"); }
@@ -71,6 +74,17 @@ TEST_F(ToolMovesTest, TheDemoHandShowsItsGestureFromItsStartPoint) {
     EXPECT_LT(probe->hand()->positionX(), ToolProbe::at(kShowTo).x);
     testkit::advance(0.6);
     EXPECT_EQ(probe->hand()->position(), ToolProbe::at(kShowTo));
+}
+
+TEST_F(ToolMovesTest, AGestureThroughPointsReachesEachInTurn) {
+    probe->showPath(kShowFrom, {kShowTo, kToolAway, kToolHome});
+    for (const vt::Vec2 point : {kShowTo, kToolAway, kToolHome}) {
+        testkit::advance(0.45);
+        EXPECT_NE(probe->hand()->position(), ToolProbe::at(point)) << "half a second each";
+        testkit::advance(0.05);
+        EXPECT_EQ(probe->hand()->position(), ToolProbe::at(point));
+    }
+    EXPECT_EQ(probe->hand()->numberOfRunningActions(), 0);
 }
 
 TEST_F(ToolMovesTest, ANewGestureStopsTheOneBefore) {
