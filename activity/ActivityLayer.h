@@ -46,6 +46,8 @@ class ActivityLayer : public screens::MenuLayer {
     void Tap_Sound();
     void particle();
     void Final_Particle();
+    // The crafts' end, and exitActivity's unless a craft has its own: the completion screen pushed over.
+    void ReplaceScreen() { pushCompletionScreen(); }
 
     void onKeyReleased(vt::KeyCode code) override;
     void dumpMembers(vt::JsonObject& out) const override;

@@ -323,10 +323,6 @@ void Exp_2_1::finish() {
     finale(1, 4, "ReplaceScreen");
 }
 
-void Exp_2_1::ReplaceScreen() {
-    pushCompletionScreen();
-}
-
 void Exp_2_1::dumpCraftMembers(vt::JsonObject& out) const {
     out.add("lightsOut", lightsOut);
     out.add("markerDemoShown", markerDemoShown);

@@ -11,12 +11,10 @@ class Exp_2_1 : public ActivityLayer {
 
     // Shows the hole dots as see-through glints.
     void ChangeTexture();
-    void ReplaceScreen();
 
   protected:
     void buildCraft() override;
     void craftTouchEnded() override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:

@@ -367,10 +367,6 @@ void Exp_2_2::pressContinue() {
     finale(1, 4, "ReplaceScreen");
 }
 
-void Exp_2_2::ReplaceScreen() {
-    pushCompletionScreen();
-}
-
 void Exp_2_2::dumpCraftMembers(vt::JsonObject& out) const {
     out.add("lightsOut", lightsOut);
     out.add("markerDemoShown", markerDemoShown);

@@ -10,14 +10,11 @@ class Exp_2_2 : public ActivityLayer {
     Exp_2_2();
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
 
-    void ReplaceScreen();
-
   protected:
     void buildCraft() override;
     void craftTouchBegan() override;
     void craftTouchMoved(const vt::Touch& touch) override;
     void craftTouchEnded() override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:

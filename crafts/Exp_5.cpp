@@ -426,7 +426,3 @@ void Exp_5::dumpCraftMembers(vt::JsonObject& out) const {
     out.add("demoRunning", demoRunning);
     out.add("coinsDropped", coinsDropped);
 }
-
-void Exp_5::ReplaceScreen() {
-    pushCompletionScreen();
-}

@@ -12,15 +12,12 @@ class Exp_5 : public ActivityLayer {
     Exp_5();
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
 
-    void ReplaceScreen();
-
     int droppedCoins() const { return coinsDropped; }
     bool isDemoRunning() const { return demoRunning; }
 
   protected:
     void buildCraft() override;
     void craftTouchBegan() override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:

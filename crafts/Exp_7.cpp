@@ -365,7 +365,3 @@ ReleaseRow Exp_7::scissorsBack() {
             .stopsItemActions = true,
             .also = [this] { stopDemo(); }};
 }
-
-void Exp_7::ReplaceScreen() {
-    pushCompletionScreen();
-}

@@ -295,10 +295,6 @@ void Exp_9::Final_Particle() {
     ActivityLayer::Final_Particle();
 }
 
-void Exp_9::ReplaceScreen() {
-    pushCompletionScreen();
-}
-
 void Exp_9::dumpCraftMembers(vt::JsonObject& out) const {
     out.add("lineHintStarted", lineHintStarted);
 }
