@@ -208,6 +208,21 @@ class ActivityTest : public ::testing::Test {
             EXPECT_NE(members.str().find(key), std::string::npos) << key;
     }
 
+    // The run's one push is the completion screen's, `pushAfter` s after `since`, the cheer `cheerAfter` s
+    // after it, with the project's Before and After pictures.
+    static void expectCompletionScreen(double since, double pushAfter, double cheerAfter, int project,
+                                       double tolerance = 0.05) {
+        const auto pushes = testkit::traceLines("\"op\":\"push\"");
+        ASSERT_EQ(pushes.size(), 1u);
+        EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\",\"fade\":0.5"), std::string::npos);
+        EXPECT_NEAR(timeOf(pushes[0]) - since, pushAfter, tolerance);
+        const auto cheers = testkit::traceLines("cheer.mp3");
+        ASSERT_FALSE(cheers.empty());
+        EXPECT_NEAR(timeOf(cheers[0]) - since, cheerAfter, tolerance);
+        EXPECT_EQ(fileOf("beforePicture"), "Before_" + std::to_string(project) + ".png");
+        EXPECT_EQ(fileOf("afterPicture"), "After_" + std::to_string(project) + ".png");
+    }
+
     // Picks at `r.pick`, lets go at `r.letGo` and follows the release through its paused second.
     void expectFailedRelease(const FailedRelease& r) {
         down(r.pick);

@@ -29,15 +29,9 @@ TEST_F(BallLauncherTest, EveryStepInTurnShootsTheBallAndPushesTheCompletionScree
     EXPECT_FALSE(testkit::traceHas("\"scene\":\"LevelCompletion\""));
     testkit::advance(0.3);
 
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\",\"fade\":0.5"), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - release, 6.5, 0.05);
+    expectCompletionScreen(release, 6.5, 4.0, 8);
     EXPECT_NEAR(timeOf(testkit::traceLines("Pool_Sound.mp3").at(0)) - release, 1.6, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - release, 4.0, 0.05);
     EXPECT_TRUE(isExp7Completed);
-    EXPECT_EQ(fileOf("beforePicture"), "Before_8.png");
-    EXPECT_EQ(fileOf("afterPicture"), "After_8.png");
 }
 
 class BallLauncherReleaseTest : public BallLauncherTest,

@@ -42,14 +42,8 @@ TEST_F(FocusLightTest, EveryStepThenTheRoomLightThenTheContinueButtonUnderTheDar
     testkit::advance(2.9);
     EXPECT_FALSE(inputOn());
     testkit::advance(1.2);
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - tapped, 4.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - tapped, 1.0, 0.05);
+    expectCompletionScreen(tapped, 4.0, 1.0, 2);
     EXPECT_TRUE(isExp2_1Completed);
-    EXPECT_EQ(node("beforePicture")->dumpFile(), "Before_2.png");
-    EXPECT_EQ(node("afterPicture")->dumpFile(), "After_2.png");
 }
 
 TEST_F(FocusLightTest, TheWideLayoutShiftsByAHundredAndTheShadesCoverTheTable) {

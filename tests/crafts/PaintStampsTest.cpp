@@ -235,14 +235,8 @@ TEST_F(PaintStampsTest, TwoStampsOnTheCardAndTheCompletionScreenSevenSecondsAfte
     expectAt("finaleBurst", {512, 384});
     expectAt("capSprite", kCapHome);
     testkit::advance(0.2);
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\",\"fade\":0.5"), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - lastDrop, 7.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - lastDrop, 4.0, 0.05);
+    expectCompletionScreen(lastDrop, 7.0, 4.0, 10);
     EXPECT_TRUE(isExp9Completed);
-    EXPECT_EQ(fileOf("beforePicture"), "Before_10.png");
-    EXPECT_EQ(fileOf("afterPicture"), "After_10.png");
 }
 
 TEST_F(PaintStampsTest, DumpNamesTheMembers) {

@@ -24,16 +24,9 @@ TEST_F(PhotoFrameTest, EveryStepLeadsToTheCompletionScreenSixSecondsAfterTheLast
     EXPECT_FALSE(testkit::traceHas("\"scene\":\"LevelCompletion\""));
     testkit::advance(0.3);
 
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NE(pushes[0].find("\"fade\":0.5"), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - lastDrop, 6.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - lastDrop, 3.0, 0.05);
+    expectCompletionScreen(lastDrop, 6.0, 3.0, 1);
     EXPECT_TRUE(isExp1Completed);
     EXPECT_EQ(WhichLevelOpen, 1);
-    EXPECT_EQ(testkit::findNode("beforePicture")->dumpFile(), "Before_1.png");
-    EXPECT_EQ(testkit::findNode("afterPicture")->dumpFile(), "After_1.png");
 }
 
 TEST_F(PhotoFrameTest, LeavingByTheBackKeyKeepsTheProjectEnteredBefore) {

@@ -36,15 +36,9 @@ TEST_F(PiggyBankTest, EveryStepAndThreeCoinsLeadToTheCompletionScreen) {
     const double thirdCoin = timeOf(testkit::traceLines("Coin-drop-on-coins.mp3").back()) - 0.3;
     testkit::advance(4.5);
 
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\",\"fade\":0.5"), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - thirdCoin, 5.0, 0.02);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - thirdCoin, 2.0, 0.02);
+    expectCompletionScreen(thirdCoin, 5.0, 2.0, 6, 0.02);
     EXPECT_EQ(count("Coin-drop-on-coins.mp3"), 3);
     EXPECT_TRUE(isExp5Completed);
-    EXPECT_EQ(fileOf("beforePicture"), "Before_6.png");
-    EXPECT_EQ(fileOf("afterPicture"), "After_6.png");
 }
 
 // The first cut's checkpoints lie along the bottom line where the hand shows it; a cut along it finishes.

@@ -29,14 +29,8 @@ TEST_F(ShowpieceTest, EveryStepLeadsToTheCompletionScreenFourSecondsAfterTheLast
     EXPECT_FALSE(testkit::traceHas("\"scene\":\"LevelCompletion\""));
     testkit::advance(0.3);
 
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - lastToy, 4.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - lastToy, 2.0, 0.05);
+    expectCompletionScreen(lastToy, 4.0, 2.0, 7);
     EXPECT_TRUE(isExp6Completed);
-    EXPECT_EQ(testkit::findNode("beforePicture")->dumpFile(), "Before_7.png");
-    EXPECT_EQ(testkit::findNode("afterPicture")->dumpFile(), "After_7.png");
 }
 
 // Mended: without the check a roll taken while its joint waits could never be let go.

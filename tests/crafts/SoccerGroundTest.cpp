@@ -33,14 +33,8 @@ TEST_F(SoccerGroundTest, TheStepsRunInTheirOrderToTheCompletionScreenEightSecond
     EXPECT_FALSE(testkit::traceHas("\"scene\":\"LevelCompletion\""));
     expectAt("panelBall", {578, 319});
     testkit::advance(0.2);
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - drop, 8.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - drop, 5.0, 0.05);
+    expectCompletionScreen(drop, 8.0, 5.0, 4);
     EXPECT_TRUE(isExp3Completed);
-    EXPECT_EQ(testkit::findNode("beforePicture")->dumpFile(), "Before_4.png");
-    EXPECT_EQ(testkit::findNode("afterPicture")->dumpFile(), "After_4.png");
 }
 
 // How long each drop keeps input off while its animation runs.

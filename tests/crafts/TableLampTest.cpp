@@ -35,14 +35,8 @@ TEST_F(TableLampTest, TheStepsRunInTheirOrderAndContinueInTheDarkEndsTheProject)
     EXPECT_FALSE(inputOn());
     testkit::advance(4.2);
 
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - tapped, 1.0, 0.05);
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - tapped, 4.0, 0.05);
+    expectCompletionScreen(tapped, 4.0, 1.0, 3);
     EXPECT_TRUE(isExp2_2Completed);
-    EXPECT_EQ(fileOf("beforePicture"), "Before_3.png");
-    EXPECT_EQ(fileOf("afterPicture"), "After_3.png");
 }
 
 TEST_F(TableLampTest, EveryTouchEndInTheFirstStepPausesInputAndShowsTheTubeAgain) {
