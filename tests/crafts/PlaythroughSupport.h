@@ -126,4 +126,18 @@ inline int lastIndexBefore(const Played& run, const std::string& needle, int fro
     return last;
 }
 
+// The lines at `earlier` and `later` stand `seconds` apart.
+inline void expectSecondsBetween(const Played& run, int earlier, int later, double seconds) {
+    ASSERT_GE(earlier, 0);
+    ASSERT_GE(later, 0);
+    EXPECT_NEAR(timeOf(run.line(later)) - timeOf(run.line(earlier)), seconds, 0.05);
+}
+
+// The first dump of `scene` at or after `from` holds `needle`.
+inline void expectInDump(const Played& run, const std::string& scene, int from, const std::string& needle) {
+    const int dump = run.firstIndex("\"event\":\"dump\",\"scene\":\"" + scene + "\"", from);
+    ASSERT_GE(dump, 0) << scene;
+    EXPECT_TRUE(has(run.line(dump), needle)) << needle;
+}
+
 } // namespace playthrough
