@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the ball launcher, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_7.h"
 
@@ -22,19 +22,14 @@ inline constexpr vt::Vec2 kScissorsStart{633, 630};
 } // namespace balllauncher
 using namespace balllauncher;
 
-class BallLauncherTest : public ActivityTest {
+class BallLauncherTest : public CraftTest<Exp_7> {
   protected:
-    Exp_7* startPastIntro() {
-        launcher_ = run<Exp_7>(Exp_7::createScene(nullptr));
-        closeIntroCard();
-        return launcher_;
-    }
     void cutLine(const std::vector<vt::Vec2>& line, bool lift = true) {
         traceLine(kScissorsStart, line, kScissorsGrip, lift);
     }
 
     // Makes the step of `phase` and waits until its input pause is over.
-    void makeStep(int step) {
+    void makeStep(int step) override {
         switch (step) {
         case 0:
             carry({118, 648}, {413, 270});
@@ -83,12 +78,6 @@ class BallLauncherTest : public ActivityTest {
             return 1.1;
         }
     }
-    void makeStepsBefore(int step) {
-        for (int p = 0; p < step; ++p)
-            makeStep(p);
-    }
-
-    Exp_7* launcher_ = nullptr;
 };
 
 } // namespace activitytest

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the calm-down jar, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_8.h"
 #include "engine/scene/ProgressTimer.h"
@@ -15,21 +15,15 @@ struct JarStep {
     double settle;     // until input is back
 };
 
-class CalmJarTest : public ActivityTest {
+class CalmJarTest : public CraftTest<Exp_8> {
   protected:
-    Exp_8* startPastIntro() {
-        jar_ = run<Exp_8>(Exp_8::createScene(nullptr));
-        closeIntroCard();
-        return jar_;
-    }
-
     // Picks at `from` and carries the item towards `to` without lifting; returns where the finger is.
     vt::Vec2 carryHeld(vt::Vec2 from, vt::Vec2 to) {
         down(from);
         return last_ = slideUntilStep(from, to, 20);
     }
 
-    void makeStep(int phase) {
+    void makeStep(int phase) override {
         const JarStep s = steps().at(static_cast<size_t>(phase));
         if (s.from == s.to) {
             tap(s.from);
@@ -37,10 +31,6 @@ class CalmJarTest : public ActivityTest {
             up(carryHeld(s.from, s.to));
         }
         testkit::advance(s.settle);
-    }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
     }
 
     static vt::ProgressTimer* bar(const std::string& name) {
@@ -62,7 +52,6 @@ class CalmJarTest : public ActivityTest {
         return table;
     }
 
-    Exp_8* jar_ = nullptr;
     vt::Vec2 last_{};
 };
 

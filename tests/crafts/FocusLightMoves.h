@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the focus light, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_2_1.h"
 
@@ -19,15 +19,8 @@ inline constexpr vt::Vec2 kCutterHome{517, 630};
 inline constexpr vt::Vec2 kSwitch{1080, 574};
 inline constexpr vt::Vec2 kDoneButton{1050, 180};
 
-class FocusLightTest : public ActivityTest {
+class FocusLightTest : public CraftTest<Exp_2_1> {
   protected:
-    Exp_2_1* start() { return light_ = run<Exp_2_1>(Exp_2_1::createScene(nullptr)); }
-    Exp_2_1* startPastIntro() {
-        Exp_2_1* light = start();
-        closeIntroCard();
-        return light;
-    }
-
     // Picks at `pick` and carries the tool's tip through `points` in order, stopping when the line is done.
     void traceThrough(vt::Vec2 pick, const std::vector<vt::Vec2>& points, bool lift = true) {
         strokeThrough(pick, points, vt::Vec2{} - kToolTip, lift);
@@ -35,7 +28,7 @@ class FocusLightTest : public ActivityTest {
     void traceShape(vt::Vec2 pick, bool lift = true) { traceLine(pick, kShape, vt::Vec2{} - kToolTip, lift); }
 
     // Makes the step of `phase` and waits until its input pause (or animation) is over.
-    void makeStep(int phase) {
+    void makeStep(int phase) override {
         switch (phase) {
         case 0:
             carry({126, 600}, {533, 300});
@@ -59,17 +52,11 @@ class FocusLightTest : public ActivityTest {
             break;
         }
     }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
-    }
     static bool popupOpen() {
         for (const char* name : {"popupShade", "guidePopup", "guidePicture"})
             if (node(name)->scaleX() == 0) return false;
         return true;
     }
-
-    Exp_2_1* light_ = nullptr;
 };
 
 } // namespace activitytest

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the paint stamps, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_9.h"
 
@@ -22,14 +22,8 @@ struct Carry {
     double settle; // until input is back
 };
 
-class PaintStampsTest : public ActivityTest {
+class PaintStampsTest : public CraftTest<Exp_9> {
   protected:
-    Exp_9* startPastIntro() {
-        stamps_ = run<Exp_9>(Exp_9::createScene(nullptr));
-        closeIntroCard();
-        return stamps_;
-    }
-
     // Carries the nozzle through `points` in order, the finger still down; returns where it is.
     vt::Vec2 paintThrough(vt::Vec2 at, const std::vector<vt::Vec2>& points) {
         return slideThrough(at, points, kNozzleGrip);
@@ -41,7 +35,7 @@ class PaintStampsTest : public ActivityTest {
         strokeThrough(pickAt, round, kNozzleGrip);
     }
 
-    void makeStep(int phase) {
+    void makeStep(int phase) override {
         if (phase == 2) {
             traceStar();
             testkit::advance(4.6);
@@ -50,10 +44,6 @@ class PaintStampsTest : public ActivityTest {
         const Carry& c = carries().at(static_cast<size_t>(phase));
         carry(c.from, c.to);
         testkit::advance(c.settle);
-    }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
     }
 
     static const std::vector<Carry>& carries() {
@@ -70,8 +60,6 @@ class PaintStampsTest : public ActivityTest {
         };
         return table;
     }
-
-    Exp_9* stamps_ = nullptr;
 };
 
 } // namespace activitytest

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the photo frame, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_1.h"
 
@@ -23,17 +23,10 @@ struct Drop {
     double settle; // until input is back
 };
 
-class PhotoFrameTest : public ActivityTest {
+class PhotoFrameTest : public CraftTest<Exp_1> {
   protected:
-    Exp_1* start() { return frame_ = run<Exp_1>(Exp_1::createScene(nullptr)); }
-    Exp_1* startPastIntro() {
-        Exp_1* frame = start();
-        closeIntroCard();
-        return frame;
-    }
-
     // Makes the step of `phase` and waits until its input pause is over.
-    void makeStep(int phase) {
+    void makeStep(int phase) override {
         if (phase == 4 || phase == 5 || phase == 7) {
             const bool pencil = phase == 4;
             traceLine(placeOf(pencil ? "pencil" : "scissors"), phase == 7 ? kCardboardCircle : kCapCircle,
@@ -45,12 +38,6 @@ class PhotoFrameTest : public ActivityTest {
         carry(d.from, d.to);
         testkit::advance(d.settle);
     }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
-    }
-
-    Exp_1* frame_ = nullptr;
 
     static const std::vector<Drop>& drops() {
         static const std::vector<Drop> table{

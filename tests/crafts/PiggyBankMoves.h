@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the piggy bank, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_5.h"
 
@@ -25,15 +25,10 @@ inline const std::vector<vt::Vec2> kCoinHomes{{473, 130}, {612, 130}, {749, 130}
 } // namespace piggybank
 using namespace piggybank;
 
-class PiggyBankTest : public ActivityTest {
+class PiggyBankTest : public CraftTest<Exp_5> {
   protected:
-    Exp_5* startPastIntro() {
-        bank_ = run<Exp_5>(Exp_5::createScene(nullptr));
-        closeIntroCard();
-        return bank_;
-    }
     // Makes the step of `step` (the third coin for 9) and waits until input is back.
-    void makeStep(int step) {
+    void makeStep(int step) override {
         switch (step) {
         case 0:
             carry({84, 645}, {512, 293});
@@ -81,16 +76,10 @@ class PiggyBankTest : public ActivityTest {
             return 1.1;
         }
     }
-    void makeStepsBefore(int step) {
-        for (int p = 0; p < step; ++p)
-            makeStep(p);
-    }
     void dropCoin(int number) {
         carry(kCoinHomes[static_cast<size_t>(number - 1)], kCoinSlot);
         testkit::advance(0.6);
     }
-
-    Exp_5* bank_ = nullptr;
 };
 
 } // namespace activitytest

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the table lamp, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_2_2.h"
 
@@ -17,13 +17,8 @@ inline const std::vector<vt::Vec2> kRubPoints{{409, 449}, {458, 424}, {530, 406}
 inline constexpr vt::Vec2 kTraceGrip{-80, -77};
 inline constexpr vt::Vec2 kRubGrip{-70, -100};
 
-class TableLampTest : public ActivityTest {
+class TableLampTest : public CraftTest<Exp_2_2> {
   protected:
-    Exp_2_2* startPastIntro() {
-        lamp_ = run<Exp_2_2>(Exp_2_2::createScene(nullptr));
-        closeIntroCard();
-        return lamp_;
-    }
     // Round the outline's first nine points (the tenth is the rub checkpoint's).
     void traceOutline(bool lift = true) {
         traceLine(placeOf("marker"), {kCapOutline.begin(), kCapOutline.begin() + 9}, kTraceGrip, lift);
@@ -37,7 +32,7 @@ class TableLampTest : public ActivityTest {
         }
         return strokeThrough(placeOf("marker"), path, kRubGrip, lift);
     }
-    void makeStep(int step) {
+    void makeStep(int step) override {
         switch (step) {
         case 0:
             carry({170, 643}, {533, 300});
@@ -71,16 +66,7 @@ class TableLampTest : public ActivityTest {
             break;
         }
     }
-    // The steps in the order the craft takes them, up to (not including) `step`.
-    void makeStepsBefore(int step) {
-        for (int s : kOrder) {
-            if (s == step) return;
-            makeStep(s);
-        }
-    }
-    static constexpr int kOrder[] = {0, 1, 2, 10, 3, 4, 5, 6};
-
-    Exp_2_2* lamp_ = nullptr;
+    std::vector<int> stepOrder() const override { return {0, 1, 2, 10, 3, 4, 5, 6}; }
 };
 
 } // namespace activitytest
