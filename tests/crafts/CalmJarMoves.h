@@ -10,11 +10,6 @@
 
 namespace activitytest {
 
-struct JarStep {
-    vt::Vec2 from, to; // a tap when both are the same
-    double settle;     // until input is back
-};
-
 class CalmJarTest : public CraftTest<Exp_8> {
   protected:
     // Picks at `from` and carries the item towards `to` without lifting; returns where the finger is.
@@ -24,7 +19,8 @@ class CalmJarTest : public CraftTest<Exp_8> {
     }
 
     void makeStep(int phase) override {
-        const JarStep s = steps().at(static_cast<size_t>(phase));
+        // A tap where the carry starts and ends at one point.
+        const Carry s = steps().at(static_cast<size_t>(phase));
         if (s.from == s.to) {
             tap(s.from);
         } else {
@@ -37,8 +33,8 @@ class CalmJarTest : public CraftTest<Exp_8> {
         return dynamic_cast<vt::ProgressTimer*>(testkit::findNode(name));
     }
 
-    static const std::vector<JarStep>& steps() {
-        static const std::vector<JarStep> table{
+    static const std::vector<Carry>& steps() {
+        static const std::vector<Carry> table{
             {{108, 653}, {408, 312}, 1.1}, // 0 the jar onto the table
             {{410, 439}, {762, 207}, 1.1}, // 1 the lid aside
             {{762, 207}, {762, 207}, 1.1}, // 2 a tap turns the lid over

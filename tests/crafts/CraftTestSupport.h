@@ -8,6 +8,12 @@
 
 namespace activitytest {
 
+// A carry from one point to another, and how long until input is back after it.
+struct Carry {
+    vt::Vec2 from, to;
+    double settle;
+};
+
 template <class Craft> class CraftTest : public ActivityTest {
   protected:
     Craft* start() { return craft_ = run<Craft>(Craft::createScene(nullptr)); }
@@ -33,6 +39,11 @@ template <class Craft> class CraftTest : public ActivityTest {
             if (p == phase) return;
             makeStep(p);
         }
+    }
+
+    void makeCarry(const Carry& c) {
+        carry(c.from, c.to);
+        testkit::advance(c.settle);
     }
 
     Craft* craft_ = nullptr;

@@ -17,11 +17,6 @@ inline constexpr vt::Vec2 kNozzleGrip{70, 70};
 inline constexpr vt::Vec2 kTubeAt{311, 653};
 inline constexpr vt::Vec2 kCapHome{294, 173};
 
-struct Carry {
-    vt::Vec2 from, to;
-    double settle; // until input is back
-};
-
 class PaintStampsTest : public CraftTest<Exp_9> {
   protected:
     // Carries the nozzle through `points` in order, the finger still down; returns where it is.
@@ -41,9 +36,7 @@ class PaintStampsTest : public CraftTest<Exp_9> {
             testkit::advance(4.6);
             return;
         }
-        const Carry& c = carries().at(static_cast<size_t>(phase));
-        carry(c.from, c.to);
-        testkit::advance(c.settle);
+        makeCarry(carries().at(static_cast<size_t>(phase)));
     }
 
     static const std::vector<Carry>& carries() {

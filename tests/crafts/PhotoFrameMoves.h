@@ -18,11 +18,6 @@ inline const std::vector<vt::Vec2> kCardboardCircle{{606, 423}, {670, 431}, {720
 inline constexpr vt::Vec2 kPencilGrip{73, 77};
 inline constexpr vt::Vec2 kScissorsGrip{100, -10};
 
-struct Drop {
-    vt::Vec2 from, to;
-    double settle; // until input is back
-};
-
 class PhotoFrameTest : public CraftTest<Exp_1> {
   protected:
     // Makes the step of `phase` and waits until its input pause is over.
@@ -34,13 +29,11 @@ class PhotoFrameTest : public CraftTest<Exp_1> {
             testkit::advance(pencil ? 2.1 : 3.1);
             return;
         }
-        const Drop d = drops().at(static_cast<size_t>(phase));
-        carry(d.from, d.to);
-        testkit::advance(d.settle);
+        makeCarry(drops().at(static_cast<size_t>(phase)));
     }
 
-    static const std::vector<Drop>& drops() {
-        static const std::vector<Drop> table{
+    static const std::vector<Carry>& drops() {
+        static const std::vector<Carry> table{
             {{90, 653}, {413, 270}, 1.1},  // 0 the jar onto the table
             {{413, 400}, {904, 196}, 2.1}, // 1 the cap aside
             {{908, 654}, {554, 355}, 1.1}, // 2 the photograph down
