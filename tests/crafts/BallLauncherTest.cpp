@@ -4,7 +4,6 @@
 
 #include "engine/scene/Sprite.h"
 
-#include <cstdlib>
 #include <optional>
 
 namespace activitytest {

@@ -2,8 +2,6 @@
 
 #include "tests/crafts/CalmJarMoves.h"
 
-#include <cstdlib>
-
 namespace activitytest {
 namespace {
 

@@ -2,8 +2,6 @@
 
 #include "tests/crafts/FocusLightMoves.h"
 
-#include <cstdlib>
-
 namespace activitytest {
 namespace {
 

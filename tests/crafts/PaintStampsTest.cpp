@@ -3,10 +3,8 @@
 
 #include "tests/crafts/PaintStampsMoves.h"
 
-#include "engine/automation/Json.h"
 #include "engine/render/Image.h"
 
-#include <cstdlib>
 #include <optional>
 
 namespace activitytest {

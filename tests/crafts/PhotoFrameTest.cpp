@@ -2,10 +2,6 @@
 
 #include "tests/crafts/PhotoFrameMoves.h"
 
-#include "engine/automation/Json.h"
-
-#include <cstdlib>
-
 namespace activitytest {
 namespace {
 

@@ -2,9 +2,6 @@
 
 #include "tests/crafts/PiggyBankMoves.h"
 
-#include "engine/automation/Json.h"
-
-#include <cstdlib>
 #include <optional>
 
 namespace activitytest {

@@ -2,8 +2,6 @@
 
 #include "tests/crafts/ShowpieceMoves.h"
 
-#include <cstdlib>
-
 namespace showpiecetest {
 namespace {
 

@@ -3,7 +3,6 @@
 #include "tests/crafts/SoccerGroundMoves.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace activitytest {
 namespace {

@@ -5,8 +5,6 @@
 #include "engine/automation/Json.h"
 #include "engine/scene/Sprite.h"
 
-#include <cstdlib>
-
 namespace activitytest {
 namespace {
 
