@@ -25,6 +25,14 @@ namespace activitytest {
 
 inline const std::string kInputOff = "\"event\":\"input\",\"op\":\"off\"";
 
+// The settings of the small test activities: a project of the table, the skeleton's defaults besides.
+inline ActivitySettings probeSettings(bool wideLayout = true) {
+    ActivitySettings s;
+    s.project = 4;
+    s.wideLayout = wideLayout;
+    return s;
+}
+
 // The time stamp of a trace line.
 inline double timeOf(const std::string& traceLine) {
     return std::atof(traceLine.c_str() + traceLine.find("\"t\":") + 4);

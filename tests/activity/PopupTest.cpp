@@ -11,7 +11,7 @@ namespace {
 // A small activity with a two-part popup; the tests drive the skeleton's calls.
 class PopupProbe : public ActivityLayer {
   public:
-    explicit PopupProbe(bool wide) : ActivityLayer(settings(wide)) {}
+    explicit PopupProbe(bool wide) : ActivityLayer(probeSettings(wide)) {}
     static std::shared_ptr<vt::Scene> createScene(bool wide) {
         auto scene = vt::Scene::create();
         auto layer = std::make_shared<PopupProbe>(wide);
@@ -37,13 +37,6 @@ class PopupProbe : public ActivityLayer {
     }
 
   private:
-    static ActivitySettings settings(bool wide) {
-        ActivitySettings s;
-        s.project = 4;
-        s.wideLayout = wide;
-        return s;
-    }
-
     vt::Sprite* shade_ = nullptr;
     vt::Sprite* panel_ = nullptr;
 };

@@ -16,7 +16,7 @@ constexpr vt::Vec2 kShowTo{500, 400};
 // A small activity with one tool and the demonstration hand; the tests drive the skeleton's calls.
 class ToolProbe : public ActivityLayer {
   public:
-    ToolProbe() : ActivityLayer(settings()) {}
+    ToolProbe() : ActivityLayer(probeSettings()) {}
     static std::shared_ptr<vt::Scene> createScene() { return createSceneOf<ToolProbe>(nullptr); }
 
     vt::Sprite* tool() const { return tool_; }
@@ -40,12 +40,6 @@ class ToolProbe : public ActivityLayer {
     }
 
   private:
-    static ActivitySettings settings() {
-        ActivitySettings s;
-        s.project = 4;
-        return s;
-    }
-
     vt::Sprite* tool_ = nullptr;
 };
 
