@@ -3,7 +3,6 @@
 
 #include "activity/ActivityLayer.h"
 
-#include "app/GameState.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
 #include "engine/director/Director.h"
@@ -18,7 +17,6 @@ constexpr double kFlyOffSeconds = 0.1;
 constexpr float kMostStampsPerMove = 2048;
 constexpr float kOffTopY = 1500;
 constexpr double kScissorFrameSeconds = 0.2;
-constexpr float kWideShade = 1.35f;
 
 // A count of 0 in a stroke row means all of the checkpoints.
 size_t firstOf(int count, size_t all) {
@@ -417,10 +415,6 @@ void ActivityLayer::popOpen(std::initializer_list<vt::Node*> parts) {
 void ActivityLayer::foldFlatAfter(double delay, std::initializer_list<vt::Node*> parts) {
     for (vt::Node* part : parts)
         part->runAction(vt::sequence(vt::delay(delay), vt::scaleTo(0, 0, game::designScaleY())));
-}
-
-void ActivityLayer::widenShade(vt::Node* shade) const {
-    if (settings().wideLayout && isIphon5) shade->setScaleX(dimmer->scaleX() * kWideShade);
 }
 
 // --- demonstration hand ---
