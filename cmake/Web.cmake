@@ -1,10 +1,11 @@
 # The browser edition, built with emscripten (scripts/build-web.sh): the same engine and game, with the
 # web platform in place of SDL2, libpng and FreeType (the browser decodes pictures and draws outline
 # text), and a static site folder <build>/site holding the page, the code and the asset folder.
-# In the desktop build this file only adds the browser test, which builds the edition beside it.
+# In the desktop build this file only adds the browser test, which builds the edition beside it (once:
+# not again in the sanitizer build, which compiles nothing of the browser's).
 
 if(NOT EMSCRIPTEN)
-  if(VORLENTIDE_TESTS)
+  if(VORLENTIDE_TESTS AND NOT VORLENTIDE_SANITIZE)
     enable_testing()
     find_program(VT_PYTHON3_FOR_WEB NAMES python3 REQUIRED)
     add_test(NAME Web.build COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-web.sh ${CMAKE_BINARY_DIR}/web
