@@ -16,6 +16,7 @@ namespace {
 constexpr double kHintBlinkIn = 0.4;
 constexpr double kHintBlinkHold = 0.8;
 constexpr double kHintBlinkOut = 0.4;
+constexpr float kWideShade = 1.35f;
 
 vt::Vec2 windowCentre() {
     const vt::Size win = vt::Director::instance().winSize();
@@ -96,6 +97,11 @@ void ActivityLayer::addToolHint(int z, Spot firstSpot) {
         vt::sequence(vt::fadeIn(kHintBlinkIn), vt::delay(kHintBlinkHold), vt::fadeOut(kHintBlinkOut))));
 }
 
+void ActivityLayer::addDemoHand(int z) {
+    demoHand = addParkedSprite("demoHand", "Hand_Tool.png", z);
+    setDesignScale(demoHand, 0.5f);
+}
+
 void ActivityLayer::addTargetCircle(int z) {
     targetCircle = addParkedSprite("targetCircle", "HintCircle.png", z);
 }
@@ -161,6 +167,10 @@ void ActivityLayer::applyWideLayout() {
     backButton->setPosition(game::designPoint(-86, 765));
     for (vt::Node* button : {homeButton, soundButton, playButton})
         button->setPosition(game::designPoint(settings_.menuX, 900));
+}
+
+void ActivityLayer::widenShade(vt::Node* shade) const {
+    if (settings_.wideLayout && isIphon5) shade->setScaleX(dimmer->scaleX() * kWideShade);
 }
 
 void ActivityLayer::addIntroOverlay() {

@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "screens/MenuLayer.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ class ActivityLayer : public screens::MenuLayer {
     void Tap_Sound();
     void particle();
     void Final_Particle();
+    // The crafts' end, and exitActivity's unless a craft has its own: the completion screen pushed over.
+    void ReplaceScreen() { pushCompletionScreen(); }
 
     void onKeyReleased(vt::KeyCode code) override;
     void dumpMembers(vt::JsonObject& out) const override;
@@ -78,6 +81,8 @@ class ActivityLayer : public screens::MenuLayer {
     void addDrawSurface(int z);
     void addCheckpoints(int count, const std::string& file, float scaleFactor, int z);
     void addHandoverPicture();
+    // The half-size hand that shows a gesture; parked until `demonstrate`.
+    void addDemoHand(int z);
     void addNameLabel();
     // Full-screen nodes widened by the wide layout besides the background, dimmer and surface.
     void widenWithLayout(vt::Node* node) { widened_.push_back(node); }
@@ -98,6 +103,8 @@ class ActivityLayer : public screens::MenuLayer {
     void place(vt::Node* node, vt::Vec2 at) const;
     void park(vt::Node* node) { node->setPosition(game::parkingPoint); }
     static vt::ActionPtr moveToPoint(double seconds, vt::Vec2 at);
+    // A move to each of `points` in turn, `secondsEach` each.
+    static vt::ActionPtr moveThrough(double secondsEach, const std::vector<vt::Vec2>& points);
     static vt::ActionPtr moveByAmount(double seconds, vt::Vec2 by);
     static vt::ActionPtr jumpToPoint(double seconds, vt::Vec2 at, float height, int jumps);
 
@@ -138,6 +145,24 @@ class ActivityLayer : public screens::MenuLayer {
     // --- scissors ---
     void Scissor_Animation(vt::Node* scissors, const std::string& closedFile, const std::string& openFile);
     void startCutSound();
+    // The tool flies to `to` 1.5 s after the cut, taking 1 s, and rests there at z 1.
+    void putToolAway(vt::Node* tool, vt::Vec2 to);
+
+    // --- popups ---
+    // Scale 0 keeps a popup's parts out of sight and out of reach until it opens.
+    static void foldAway(std::initializer_list<vt::Node*> parts);
+    // The parts at the design scale.
+    static void popOpen(std::initializer_list<vt::Node*> parts);
+    // After `delay`, the parts fold flat to no width at once, keeping their height.
+    static void foldFlatAfter(double delay, std::initializer_list<vt::Node*> parts);
+    // The wide layout leaves a popup's shade short of the screen's edges unless it is widened past the
+    // dimmer.
+    void widenShade(vt::Node* shade) const;
+
+    // --- demonstration hand ---
+    // The hand from `from` through `gesture`, whatever it showed before stopped.
+    void demonstrate(vt::Vec2 from, vt::ActionPtr gesture);
+    void stopDemo();
 
     // --- finale and exit ---
     void finale(double particleDelay, double exitDelay, const std::string& exitOperation);
@@ -166,6 +191,7 @@ class ActivityLayer : public screens::MenuLayer {
     vt::RenderTexture* drawSurface = nullptr;
     std::vector<vt::Sprite*> checkpoints;
     vt::Sprite* handoverPicture = nullptr;
+    vt::Sprite* demoHand = nullptr;
     vt::Label* nameLabel = nullptr;
     StartScreen* introOverlay = nullptr;
 

@@ -213,6 +213,13 @@ vt::ActionPtr ActivityLayer::moveToPoint(double seconds, vt::Vec2 at) {
     return vt::moveTo(seconds, design(at));
 }
 
+vt::ActionPtr ActivityLayer::moveThrough(double secondsEach, const std::vector<vt::Vec2>& points) {
+    std::vector<vt::ActionPtr> moves;
+    for (vt::Vec2 p : points)
+        moves.push_back(moveToPoint(secondsEach, p));
+    return vt::sequence(std::move(moves));
+}
+
 vt::ActionPtr ActivityLayer::moveByAmount(double seconds, vt::Vec2 by) {
     return vt::moveBy(seconds, design(by));
 }
@@ -386,4 +393,41 @@ void ActivityLayer::Scissor_Animation(vt::Node* scissors, const std::string& clo
 
 void ActivityLayer::startCutSound() {
     vt::Audio::instance().playEffect("scissorcut.mp3", true);
+}
+
+void ActivityLayer::putToolAway(vt::Node* tool, vt::Vec2 to) {
+    tool->runAction(vt::sequence(vt::delay(1.5), moveToPoint(1, to), vt::call([tool] {
+                                     tool->stopAllActions();
+                                     tool->setLocalZOrder(1);
+                                 })));
+}
+
+// --- popups ---
+
+void ActivityLayer::foldAway(std::initializer_list<vt::Node*> parts) {
+    for (vt::Node* part : parts)
+        part->setScale(0);
+}
+
+void ActivityLayer::popOpen(std::initializer_list<vt::Node*> parts) {
+    for (vt::Node* part : parts)
+        part->setScale(game::designScaleX(), game::designScaleY());
+}
+
+void ActivityLayer::foldFlatAfter(double delay, std::initializer_list<vt::Node*> parts) {
+    for (vt::Node* part : parts)
+        part->runAction(vt::sequence(vt::delay(delay), vt::scaleTo(0, 0, game::designScaleY())));
+}
+
+// --- demonstration hand ---
+
+void ActivityLayer::demonstrate(vt::Vec2 from, vt::ActionPtr gesture) {
+    demoHand->stopAllActions();
+    place(demoHand, from);
+    demoHand->runAction(std::move(gesture));
+}
+
+void ActivityLayer::stopDemo() {
+    demoHand->stopAllActions();
+    park(demoHand);
 }

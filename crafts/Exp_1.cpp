@@ -193,7 +193,7 @@ StepRow Exp_1::cutPhoto() {
             .drop = cutDone(
                 6, Spot::below(cardboardPanel, 50),
                 [this] {
-                    putScissorsAway(kScissorsHome);
+                    putToolAway(scissors, kScissorsHome);
                     jarCap->runAction(vt::sequence(vt::delay(1), moveToPoint(0.5, kCapInFrame)));
                     photo->runAction(vt::sequence(
                         vt::delay(1.2), vt::call([this] { photo->setTexture("Ex1_Photo_Cut.png"); }),
@@ -238,7 +238,7 @@ StepRow Exp_1::cutCardboard() {
             .drop =
                 cutDone(8, Spot::below(glueStick, 50),
                         [this] {
-                            putScissorsAway({1600, finger().y});
+                            putToolAway(scissors, {1600, finger().y});
                             cardboardPiece->runAction(vt::sequence(
                                 vt::delay(1.2),
                                 vt::call([this] { cardboardPiece->setTexture("Ex1_Cut_Big_Cubard.png"); }),
@@ -327,13 +327,6 @@ StepRow Exp_1::pressIntoCap() {
 void Exp_1::startCutting() {
     startCutSound();
     Scissor_Animation(scissors, "Ex1_Scissor_1.png", "Ex1_Scissor_2.png");
-}
-
-void Exp_1::putScissorsAway(vt::Vec2 to) {
-    scissors->runAction(vt::sequence(vt::delay(1.5), moveToPoint(1, to), vt::call([this] {
-                                         scissors->stopAllActions();
-                                         scissors->setLocalZOrder(1);
-                                     })));
 }
 
 DropRow Exp_1::cutDone(int nextPhase, Spot nextHint, std::function<void()> pieces) {

@@ -35,7 +35,6 @@ class Exp_1 : public ActivityLayer {
 
     void startCutting();
     // Scissors back in their place (or off the edge) once a cut is done.
-    void putScissorsAway(vt::Vec2 to);
     DropRow cutDone(int nextPhase, Spot nextHint, std::function<void()> pieces);
     ReleaseRow scissorsBack(std::optional<int> tagAfter, Hint hint);
     void smearGlue(vt::Vec2 stickAt, vt::Vec2 markAt, int markZ, vt::Vec2 stickAway);

@@ -52,8 +52,7 @@ void Exp_2_1::buildCraft() {
     buildPanel();
     tube = addParkedSprite("tube", "Ex2_1_Tube_Combine.png");
     addToolHint(10000, Spot::below(tubePanel, 50));
-    demoHand = addParkedSprite("demoHand", "Hand_Tool.png", 500000);
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
+    addDemoHand(500000);
     addTargetCircle(5000);
     addTipProbe(0.1f, 10);
     buildTable();
@@ -62,13 +61,11 @@ void Exp_2_1::buildCraft() {
 
 void Exp_2_1::buildGuidePopup() {
     popupShade = addSprite("popupShade", "Ex2_1_Black_Screen.png", {512, 384}, 510);
-    popupShade->setScale(0);
     popupShade->setOpacity(180);
     widenWithLayout(popupShade);
     guidePopup = addSprite("guidePopup", "Exp_2_1_Pop_upwithPipe.png", {533, 413}, 510);
-    guidePopup->setScale(0);
     guidePicture = addSprite("guidePicture", "Exp_2_2cut.png", {508, 401}, 510);
-    guidePicture->setScale(0);
+    foldAway({popupShade, guidePopup, guidePicture});
     guideText = guidePopup->addChild(vt::Sprite::create("Exp_2_1_Text_pop_up.png"), 510);
     guideText->setName("guideText");
     place(guideText, {548, 312});
@@ -134,73 +131,71 @@ StepRow Exp_2_1::layTube() {
 }
 
 StepRow Exp_2_1::markShape() {
-    return {
-        .phase = 1,
-        .pick = marker,
-        .form = PickForm::holdItem(1, 2000),
-        .label = "Black Marker",
-        .labelAtPick = vt::Vec2{-50, -100},
-        .startsLine = true,
-        .onPick =
-            [this] {
-                nameLabel->setLocalZOrder(2000);
-                openGuidePopup(markerDemoShown);
-            },
-        .probeOffset = kToolTip,
-        .labelOffset = vt::Vec2{100, -120},
-        .stroke =
-            StrokeStep{.tipOffset = kToolTip, .threshold = kLineDone, .onPass = [this] { stopDemoHand(); }},
-        .drop = {.burst = false,
-                 .input = InputGate::offFor(kAfterLine),
-                 .hint = Hint{kAfterLine, Spot::below(cutter, 50)},
-                 .also =
-                     [this] {
-                         burstAt({500, 425});
-                         guideText->setScale(game::designScaleX(), game::designScaleY());
-                         guidePicture->setTexture("Exp_2_1_Dot.png");
-                         collapseGuidePopup();
-                         burstOnShapeLater();
-                         markerShape->runAction(vt::sequence(vt::delay(kPopupStays), vt::show()));
-                         sendToolAway(marker);
-                         clearStrokes();
-                     }},
-        // The marker stays where it was let go and must be picked again; the popup stays open.
-        .release = ReleaseRow{.tagAfter = 0, .dropsLine = true}};
+    return {.phase = 1,
+            .pick = marker,
+            .form = PickForm::holdItem(1, 2000),
+            .label = "Black Marker",
+            .labelAtPick = vt::Vec2{-50, -100},
+            .startsLine = true,
+            .onPick =
+                [this] {
+                    nameLabel->setLocalZOrder(2000);
+                    openGuidePopup(markerDemoShown);
+                },
+            .probeOffset = kToolTip,
+            .labelOffset = vt::Vec2{100, -120},
+            .stroke =
+                StrokeStep{.tipOffset = kToolTip, .threshold = kLineDone, .onPass = [this] { stopDemo(); }},
+            .drop = {.burst = false,
+                     .input = InputGate::offFor(kAfterLine),
+                     .hint = Hint{kAfterLine, Spot::below(cutter, 50)},
+                     .also =
+                         [this] {
+                             burstAt({500, 425});
+                             guideText->setScale(game::designScaleX(), game::designScaleY());
+                             guidePicture->setTexture("Exp_2_1_Dot.png");
+                             collapseGuidePopup();
+                             burstOnShapeLater();
+                             markerShape->runAction(vt::sequence(vt::delay(kPopupStays), vt::show()));
+                             sendToolAway(marker);
+                             clearStrokes();
+                         }},
+            // The marker stays where it was let go and must be picked again; the popup stays open.
+            .release = ReleaseRow{.tagAfter = 0, .dropsLine = true}};
 }
 
 StepRow Exp_2_1::cutShape() {
-    return {
-        .phase = 2,
-        .pick = cutter,
-        .form = PickForm::holdItem(1, 20000),
-        .label = "Cutter Knife",
-        .labelAtPick = vt::Vec2{-100, -50},
-        .startsLine = true,
-        .onPick = [this] { openGuidePopup(cutterDemoShown); },
-        .probeOffset = kToolTip,
-        .labelOffset = vt::Vec2{0, -100},
-        .stroke =
-            StrokeStep{.tipOffset = kToolTip, .threshold = kLineDone, .onPass = [this] { stopDemoHand(); }},
-        .drop = {.burst = false,
-                 .input = InputGate::offFor(kAfterLine),
-                 .hint = Hint{kAfterLine, {532, 438}},
-                 .also =
-                     [this] {
-                         burstAt({514, 414});
-                         guideText->setTexture("Exp_2_1_pop_uP_cut_view.png");
-                         guideText->setScale(game::designScaleX(), game::designScaleY());
-                         guidePicture->setTexture("Exp_2_1_marker_.png");
-                         collapseGuidePopup();
-                         sendToolAway(cutter);
-                         markerShape->setVisible(false);
-                         tube->setTexture("Ex2_1_Tube_Open.png");
-                         burstOnShapeLater();
-                         scheduleOnce([this] { ChangeTexture(); }, kPopupStays, "ChangeTexture");
-                         for (vt::Sprite* dot : holeDots)
-                             dot->runAction(vt::sequence(vt::delay(kPopupStays + 0.1), vt::hide()));
-                         clearStrokes();
-                     }},
-        .release = ReleaseRow{.tagAfter = 0, .dropsLine = true}};
+    return {.phase = 2,
+            .pick = cutter,
+            .form = PickForm::holdItem(1, 20000),
+            .label = "Cutter Knife",
+            .labelAtPick = vt::Vec2{-100, -50},
+            .startsLine = true,
+            .onPick = [this] { openGuidePopup(cutterDemoShown); },
+            .probeOffset = kToolTip,
+            .labelOffset = vt::Vec2{0, -100},
+            .stroke =
+                StrokeStep{.tipOffset = kToolTip, .threshold = kLineDone, .onPass = [this] { stopDemo(); }},
+            .drop = {.burst = false,
+                     .input = InputGate::offFor(kAfterLine),
+                     .hint = Hint{kAfterLine, {532, 438}},
+                     .also =
+                         [this] {
+                             burstAt({514, 414});
+                             guideText->setTexture("Exp_2_1_pop_uP_cut_view.png");
+                             guideText->setScale(game::designScaleX(), game::designScaleY());
+                             guidePicture->setTexture("Exp_2_1_marker_.png");
+                             collapseGuidePopup();
+                             sendToolAway(cutter);
+                             markerShape->setVisible(false);
+                             tube->setTexture("Ex2_1_Tube_Open.png");
+                             burstOnShapeLater();
+                             scheduleOnce([this] { ChangeTexture(); }, kPopupStays, "ChangeTexture");
+                             for (vt::Sprite* dot : holeDots)
+                                 dot->runAction(vt::sequence(vt::delay(kPopupStays + 0.1), vt::hide()));
+                             clearStrokes();
+                         }},
+            .release = ReleaseRow{.tagAfter = 0, .dropsLine = true}};
 }
 
 StepRow Exp_2_1::takeCapOff() {
@@ -254,31 +249,18 @@ StepRow Exp_2_1::pushLightIn() {
 void Exp_2_1::openGuidePopup(bool& demoShown) {
     // The shade keeps the width the wide layout gave the dimmer, so that it covers the whole table.
     popupShade->setScale(dimmer->scaleX(), game::designScaleY());
-    for (vt::Sprite* node : {guidePopup, guidePicture})
-        node->setScale(game::designScaleX(), game::designScaleY());
+    popOpen({guidePopup, guidePicture});
     if (demoShown) return;
     demoShown = true;
     runDemoHand();
 }
 
 void Exp_2_1::collapseGuidePopup() {
-    for (vt::Sprite* node : {popupShade, guidePopup, guidePicture, guideText})
-        node->runAction(vt::sequence(vt::delay(kPopupStays), vt::scaleTo(0, 0, game::designScaleY())));
+    foldFlatAfter(kPopupStays, {popupShade, guidePopup, guidePicture, guideText});
 }
 
 void Exp_2_1::runDemoHand() {
-    demoHand->stopAllActions();
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
-    place(demoHand, kDemoStart);
-    std::vector<vt::ActionPtr> legs;
-    for (const vt::Vec2& at : kDemoPath)
-        legs.push_back(moveToPoint(kDemoLeg, at));
-    demoHand->runAction(vt::repeatForever(vt::sequence(std::move(legs))));
-}
-
-void Exp_2_1::stopDemoHand() {
-    demoHand->stopAllActions();
-    park(demoHand);
+    demonstrate(kDemoStart, vt::repeatForever(moveThrough(kDemoLeg, kDemoPath)));
 }
 
 // --- completions ---
@@ -339,10 +321,6 @@ void Exp_2_1::finish() {
     doneButton->setVisible(false);
     inputOffFor(3);
     finale(1, 4, "ReplaceScreen");
-}
-
-void Exp_2_1::ReplaceScreen() {
-    pushCompletionScreen();
 }
 
 void Exp_2_1::dumpCraftMembers(vt::JsonObject& out) const {

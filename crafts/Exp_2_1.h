@@ -11,12 +11,10 @@ class Exp_2_1 : public ActivityLayer {
 
     // Shows the hole dots as see-through glints.
     void ChangeTexture();
-    void ReplaceScreen();
 
   protected:
     void buildCraft() override;
     void craftTouchEnded() override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:
@@ -34,7 +32,6 @@ class Exp_2_1 : public ActivityLayer {
     void openGuidePopup(bool& demoShown);
     void collapseGuidePopup();
     void runDemoHand();
-    void stopDemoHand();
     // The tool leaves past the right edge once its line is done.
     void sendToolAway(vt::Node* tool);
     void burstOnShapeLater();
@@ -59,7 +56,6 @@ class Exp_2_1 : public ActivityLayer {
     vt::Sprite* cutter = nullptr;
     vt::Sprite* marker = nullptr;
     vt::Sprite* tube = nullptr;
-    vt::Sprite* demoHand = nullptr;
     std::vector<vt::Sprite*> holeDots;
     vt::Sprite* tubeCap = nullptr;
     vt::Sprite* ledLight = nullptr;

@@ -31,7 +31,6 @@ constexpr vt::Vec2 kMarkerHome{503, 648};
 constexpr vt::Vec2 kTorchHome{757, 648};
 constexpr vt::Vec2 kLidOnTube{529, 453};
 constexpr vt::Vec2 kLidAside{775, 200};
-constexpr float kWideShade = 1.35f;
 constexpr int kRubStep = 4;
 constexpr int kRubPointCount = 5;
 constexpr float kReleaseJump = 20;
@@ -49,8 +48,7 @@ void Exp_2_2::buildCraft() {
     addFinaleBurst();
     buildPanel();
     addToolHint(10000, {168, 579});
-    demoHand = addParkedSprite("demoHand", "Hand_Tool.png", 500000);
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
+    addDemoHand(500000);
     addTargetCircle(500);
     addTipProbe(0.1f, 200);
     buildTable();
@@ -85,8 +83,7 @@ void Exp_2_2::buildPopup() {
     capColour->setOpacity(0);
     talkBubble = addSprite("talkBubble", "Exp_2_2_Talking_Pop_up.png", {730, 510}, 10);
     talkBubble->setAnchorPoint({0.3f, 0});
-    for (vt::Sprite* closed : {popupShade, guidePopup, capDrawing, capColour, talkBubble})
-        closed->setScale(0);
+    foldAway({popupShade, guidePopup, capDrawing, capColour, talkBubble});
 }
 
 void Exp_2_2::buildLamp() {
@@ -158,7 +155,7 @@ StepRow Exp_2_2::traceCap() {
                 },
             .probeOffset = {80, 77},
             .labelOffset = vt::Vec2{100, -120},
-            .stroke = StrokeStep{.tipOffset = {50, 77}, .onPass = [this] { stopMarkerDemo(); }},
+            .stroke = StrokeStep{.tipOffset = {50, 77}, .onPass = [this] { stopDemo(); }},
             .drop = {.burst = false,
                      .hidesLabel = false,
                      .input = InputGate::offFor(2),
@@ -257,29 +254,17 @@ StepRow Exp_2_2::shadeOn() {
 // --- guide popup ---
 
 void Exp_2_2::openGuidePopup() {
-    for (vt::Sprite* part : {guidePopup, popupShade, capDrawing, capColour})
-        part->setScale(game::designScaleX(), game::designScaleY());
-    widenShade();
+    popOpen({guidePopup, popupShade, capDrawing, capColour});
+    widenShade(popupShade);
     if (!markerDemoShown) startMarkerDemo();
-}
-
-void Exp_2_2::widenShade() {
-    if (settings().wideLayout && isIphon5) popupShade->setScaleX(dimmer->scaleX() * kWideShade);
 }
 
 void Exp_2_2::startMarkerDemo() {
     markerDemoShown = true;
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
-    place(demoHand, kDemoRound.front().second);
     std::vector<vt::ActionPtr> round;
     for (const auto& [seconds, to] : kDemoRound)
         round.push_back(moveToPoint(seconds, to));
-    demoHand->runAction(vt::repeatForever(vt::sequence(std::move(round))));
-}
-
-void Exp_2_2::stopMarkerDemo() {
-    demoHand->stopAllActions();
-    park(demoHand);
+    demonstrate(kDemoRound.front().second, vt::repeatForever(vt::sequence(std::move(round))));
 }
 
 // --- colour rub ---
@@ -346,7 +331,7 @@ void Exp_2_2::roomDark() {
     const float uniform = (game::designScaleX() + game::designScaleY()) / 2;
     popupShade->setScale(uniform);
     popupShade->setTexture("Exp_2_2_Black_Screen.png");
-    widenShade();
+    widenShade(popupShade);
     popupShade->setVisible(true);
     popupShade->setLocalZOrder(4);
     lid->setVisible(true);
@@ -380,10 +365,6 @@ void Exp_2_2::pressContinue() {
     doneButton->setVisible(false);
     inputOffFor(3);
     finale(1, 4, "ReplaceScreen");
-}
-
-void Exp_2_2::ReplaceScreen() {
-    pushCompletionScreen();
 }
 
 void Exp_2_2::dumpCraftMembers(vt::JsonObject& out) const {

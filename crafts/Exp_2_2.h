@@ -10,14 +10,11 @@ class Exp_2_2 : public ActivityLayer {
     Exp_2_2();
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
 
-    void ReplaceScreen();
-
   protected:
     void buildCraft() override;
     void craftTouchBegan() override;
     void craftTouchMoved(const vt::Touch& touch) override;
     void craftTouchEnded() override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:
@@ -36,7 +33,6 @@ class Exp_2_2 : public ActivityLayer {
 
     void openGuidePopup();
     void startMarkerDemo();
-    void stopMarkerDemo();
     void rubCapColour();
     void finishColouring();
     void lightLamp();
@@ -44,7 +40,6 @@ class Exp_2_2 : public ActivityLayer {
     void roomDark();
     void roomLight();
     void swingForever(vt::Node* node, float y);
-    void widenShade();
     void pressContinue();
 
     bool lightsOut = false;
@@ -53,7 +48,6 @@ class Exp_2_2 : public ActivityLayer {
     vt::Sprite* marker = nullptr;
     vt::Sprite* tubeBox = nullptr;
     vt::Sprite* torch = nullptr;
-    vt::Sprite* demoHand = nullptr;
     vt::Sprite* tube = nullptr;
     vt::Sprite* tubeTop = nullptr;
     vt::Sprite* lid = nullptr;

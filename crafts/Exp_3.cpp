@@ -212,7 +212,3 @@ void Exp_3::dumpCraftMembers(vt::JsonObject& out) const {
 void Exp_3::Scissor_Animation() {
     ActivityLayer::Scissor_Animation(scissors, "Ex1_Scissor_1.png", "Ex1_Scissor_2.png");
 }
-
-void Exp_3::ReplaceScreen() {
-    pushCompletionScreen();
-}

@@ -12,7 +12,6 @@ class Exp_3 : public ActivityLayer {
     Exp_3();
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
 
-    void ReplaceScreen();
     void Scissor_Animation();
 
     int selection() const { return selectedIndex; }
@@ -23,7 +22,6 @@ class Exp_3 : public ActivityLayer {
     void buildCraft() override;
     void craftTouchBegan() override;
     void craftTouchMoved(const vt::Touch& touch) override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:

@@ -17,10 +17,6 @@ vt::Sprite* numberedItem(const std::vector<vt::Sprite*>& items, int number) {
     return items[static_cast<size_t>(number - 1)];
 }
 
-void setDesignScale(vt::Node* node) {
-    node->setScale(game::designScaleX(), game::designScaleY());
-}
-
 } // namespace
 
 std::vector<StepRow> Exp_3::stepTable() {
@@ -166,8 +162,8 @@ StepRow Exp_3::takeWhitePaper() {
                 panelWhitePaper->setVisible(false);
                 openPopup();
                 for (vt::Sprite* strip : paperStrips)
-                    setDesignScale(strip);
-                setDesignScale(scissors);
+                    popOpen({strip});
+                popOpen({scissors});
                 phase = 20;
                 hintAfter(0.5, {81, 332});
             }};
@@ -176,7 +172,7 @@ StepRow Exp_3::takeWhitePaper() {
 void Exp_3::openPopup() {
     // The backdrop is a full-screen picture, widened with the layout like the pause menu's dimmer.
     popupDimmer->setScale(game::designScaleX() * (isIphon5 ? 1.35f : 1.0f), game::designScaleY());
-    setDesignScale(popupPanel);
+    popOpen({popupPanel});
 }
 
 StepRow Exp_3::cutStrip() {

@@ -167,9 +167,7 @@ void Exp_4::Open_Popup() {
     timerLabel->setName("timerLabel");
     place(timerLabel, {536, 478});
     timerLabel->setColor(vt::Color3B::white());
-    for (vt::Node* node :
-         std::initializer_list<vt::Node*>{ovenBackdrop, ovenButton, ovenPicture, ovenTray, timerLabel})
-        node->setScale(0);
+    foldAway({ovenBackdrop, ovenButton, ovenPicture, ovenTray, timerLabel});
     dimmer->setScaleX(1.35f * game::designScaleX());
 }
 

@@ -44,17 +44,6 @@ constexpr int kShapeCheckpoints = 10;
 constexpr int kShapeArming = 7;
 constexpr int kCoinCount = 3;
 
-vt::ActionPtr moveThrough(double secondsEach, const std::vector<vt::Vec2>& points) {
-    std::vector<vt::ActionPtr> moves;
-    for (vt::Vec2 p : points)
-        moves.push_back(vt::moveTo(secondsEach, game::designPoint(p.x, p.y)));
-    return vt::sequence(std::move(moves));
-}
-
-vt::ActionPtr toAndBack(vt::Vec2 from, vt::Vec2 to) {
-    return moveThrough(1, {to, from});
-}
-
 } // namespace
 
 Exp_5::Exp_5() : ActivityLayer(piggyBankSettings()) {}
@@ -90,8 +79,7 @@ void Exp_5::buildTable() {
     for (int i = 0; i < kCoinCount; ++i)
         coins[static_cast<size_t>(i)] =
             addSprite("coins[" + std::to_string(i + 1) + "]", "Exp_5_Coin.png", {1250, 130}, 10);
-    demoHand = addParkedSprite("demoHand", "Hand_Tool.png", 500000);
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
+    addDemoHand(500000);
     addCheckpoints(kShapeCheckpoints, "HintCircle.png", 0.2f, 10);
 }
 
@@ -274,7 +262,7 @@ StepRow Exp_5::cutShapeOut() {
                              vt::Audio::instance().stopAllEffects();
                              burstAt({477, 284});
                              pencilShape->runAction(vt::sequence(vt::delay(1), vt::hide()));
-                             putScissorsAway({-500, finger().y});
+                             putToolAway(scissors, {-500, finger().y});
                              clearStrokes();
                              bigCardboard->runAction(vt::sequence(vt::delay(1), vt::call([this] {
                                                                       bigCardboard->setTexture(
@@ -396,23 +384,9 @@ void Exp_5::pickScissors(int count) {
 }
 
 void Exp_5::startDemo(vt::Vec2 from, float rotation, vt::ActionPtr gesture) {
-    demoHand->stopAllActions();
     demoHand->setRotation(rotation);
-    place(demoHand, from);
-    demoHand->runAction(std::move(gesture));
+    demonstrate(from, std::move(gesture));
     demoRunning = true;
-}
-
-void Exp_5::stopDemo() {
-    demoHand->stopAllActions();
-    park(demoHand);
-}
-
-void Exp_5::putScissorsAway(vt::Vec2 to) {
-    scissors->runAction(vt::sequence(vt::delay(1.5), moveToPoint(1, to), vt::call([this] {
-                                         scissors->stopAllActions();
-                                         scissors->setLocalZOrder(1);
-                                     })));
 }
 
 DropRow Exp_5::cutFinished(int nextPhase, vt::Vec2 burstAt, double inputPause, Hint hint,
@@ -425,7 +399,7 @@ DropRow Exp_5::cutFinished(int nextPhase, vt::Vec2 burstAt, double inputPause, H
                 vt::Audio::instance().stopAllEffects();
                 this->burstAt(burstAt);
                 demoRunning = false;
-                putScissorsAway(kScissorsHome);
+                putToolAway(scissors, kScissorsHome);
                 clearStrokes();
                 pieces();
                 cutGuide->runAction(vt::sequence(vt::delay(1), vt::hide()));
@@ -451,8 +425,4 @@ void Exp_5::dumpCraftMembers(vt::JsonObject& out) const {
     out.add("selectedCoin", selectedCoin);
     out.add("demoRunning", demoRunning);
     out.add("coinsDropped", coinsDropped);
-}
-
-void Exp_5::ReplaceScreen() {
-    pushCompletionScreen();
 }

@@ -12,15 +12,12 @@ class Exp_5 : public ActivityLayer {
     Exp_5();
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
 
-    void ReplaceScreen();
-
     int droppedCoins() const { return coinsDropped; }
     bool isDemoRunning() const { return demoRunning; }
 
   protected:
     void buildCraft() override;
     void craftTouchBegan() override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:
@@ -45,8 +42,7 @@ class Exp_5 : public ActivityLayer {
     // The scissors picked for a cut of `count` checkpoints, with the common pick of every cut.
     void pickScissors(int count);
     void startDemo(vt::Vec2 from, float rotation, vt::ActionPtr gesture);
-    void stopDemo();
-    void putScissorsAway(vt::Vec2 to);
+    static vt::ActionPtr toAndBack(vt::Vec2 from, vt::Vec2 to) { return moveThrough(1, {to, from}); }
     DropRow cutFinished(int nextPhase, vt::Vec2 burstAt, double inputPause, Hint hint,
                         std::function<void()> pieces);
     ReleaseRow scissorsBack(bool lowersScissors);
@@ -66,5 +62,4 @@ class Exp_5 : public ActivityLayer {
     vt::Sprite* pencilShape = nullptr;
     vt::Sprite* openThread = nullptr;
     std::array<vt::Sprite*, 3> coins{};
-    vt::Sprite* demoHand = nullptr;
 };

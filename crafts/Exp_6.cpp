@@ -427,10 +427,6 @@ void Exp_6::setTexture() {
 
 // --- finale ---
 
-void Exp_6::ReplaceScreen() {
-    pushCompletionScreen();
-}
-
 void Exp_6::dumpCraftMembers(vt::JsonObject& out) const {
     out.add("markLine", markLine);
     out.add("cutLine", cutLine);

@@ -15,7 +15,6 @@ class Exp_6 : public ActivityLayer {
     Exp_6();
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
 
-    void ReplaceScreen();
     // The six cut rings in the pile turn into taped rolls.
     void setTexture();
 
@@ -24,7 +23,6 @@ class Exp_6 : public ActivityLayer {
     void craftTouchBegan() override;
     void craftTouchMoved(const vt::Touch& touch) override;
     void craftTouchEnded() override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:

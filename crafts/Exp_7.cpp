@@ -46,13 +46,6 @@ constexpr int kArmingCheckpoints = 7;
 constexpr int kBalloonCutCheckpoints = 4;
 constexpr int kSwipeCheckpoints = 2;
 
-vt::ActionPtr moveThrough(double secondsEach, const std::vector<vt::Vec2>& points) {
-    std::vector<vt::ActionPtr> moves;
-    for (vt::Vec2 p : points)
-        moves.push_back(vt::moveTo(secondsEach, game::designPoint(p.x, p.y)));
-    return vt::sequence(std::move(moves));
-}
-
 // A stroke to `to` and a jump back to `from`.
 vt::ActionPtr swipeAndBack(double seconds, vt::Vec2 from, vt::Vec2 to) {
     return vt::sequence(vt::moveTo(seconds, game::designPoint(to.x, to.y)),
@@ -84,8 +77,7 @@ void Exp_7::buildPanel() {
 void Exp_7::buildTable() {
     glass = addParkedSprite("glass", "Exp_7_Full_cup.png");
     balloon = addParkedSprite("balloon", "Exp_7_Balloon-big.png");
-    demoHand = addParkedSprite("demoHand", "Hand_Tool.png", 500000);
-    demoHand->setScale(0.5f * game::designScaleX(), 0.5f * game::designScaleY());
+    addDemoHand(500000);
     glassCutMark = addSprite("glassCutMark", "Exp_7_Glass_Cut_Sign.png", {411, 387}, 2);
     glassCutMark->setVisible(false);
     balloonCutMark = addSprite("balloonCutMark", "Exp_7_Ballon_Shape3.png", {695, 270}, 2);
@@ -172,7 +164,7 @@ StepRow Exp_7::cutGlass() {
                             [this] {
                                 glassCutMark->setVisible(false);
                                 glass->setTexture("Exp_7_Glass_Cutting.png");
-                                putScissorsAway(kScissorsStart);
+                                putToolAway(scissors, kScissorsStart);
                             }),
             .release = scissorsBack()};
 }
@@ -203,7 +195,7 @@ StepRow Exp_7::cutBalloon() {
                                 balloonCutMark->setVisible(false);
                                 glassCutMark->setVisible(false);
                                 balloon->setTexture("Exp_7_Half_balloon-big_with_knot.png");
-                                putScissorsAway({finger().x, 2000});
+                                putToolAway(scissors, {finger().x, 2000});
                             }),
             .release = scissorsBack()};
 }
@@ -345,24 +337,6 @@ void Exp_7::startCutting() {
     Scissor_Animation(scissors, "Exp_7_Pnl_close_scissor.png", "Exp_7_open_scissor.png");
 }
 
-void Exp_7::stopDemo() {
-    demoHand->stopAllActions();
-    park(demoHand);
-}
-
-void Exp_7::demonstrate(vt::Vec2 from, vt::ActionPtr gesture) {
-    demoHand->stopAllActions();
-    place(demoHand, from);
-    demoHand->runAction(std::move(gesture));
-}
-
-void Exp_7::putScissorsAway(vt::Vec2 to) {
-    scissors->runAction(vt::sequence(vt::delay(1.5), moveToPoint(1, to), vt::call([this] {
-                                         scissors->stopAllActions();
-                                         scissors->setLocalZOrder(1);
-                                     })));
-}
-
 DropRow Exp_7::cutDone(int nextPhase, vt::Vec2 burstAt, Hint nextHint, std::function<void()> pieces) {
     return {.burst = false,
             .hidesLabel = true,
@@ -390,8 +364,4 @@ ReleaseRow Exp_7::scissorsBack() {
             .stopsEffects = true,
             .stopsItemActions = true,
             .also = [this] { stopDemo(); }};
-}
-
-void Exp_7::ReplaceScreen() {
-    pushCompletionScreen();
 }

@@ -10,13 +10,10 @@ class Exp_7 : public ActivityLayer {
     Exp_7();
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
 
-    void ReplaceScreen();
-
   protected:
     void buildCraft() override;
     void craftTouchMoved(const vt::Touch& touch) override;
     void craftTouchEnded() override;
-    void exitActivity() override { ReplaceScreen(); }
 
   private:
     void buildPanel();
@@ -41,9 +38,6 @@ class Exp_7 : public ActivityLayer {
     void shoot();
 
     void startCutting();
-    void stopDemo();
-    void demonstrate(vt::Vec2 from, vt::ActionPtr gesture);
-    void putScissorsAway(vt::Vec2 to);
     DropRow cutDone(int nextPhase, vt::Vec2 burstAt, Hint nextHint, std::function<void()> pieces);
     ReleaseRow scissorsBack();
 
@@ -53,7 +47,6 @@ class Exp_7 : public ActivityLayer {
     vt::Sprite* panelBalloon = nullptr;
     vt::Sprite* glass = nullptr;
     vt::Sprite* balloon = nullptr;
-    vt::Sprite* demoHand = nullptr;
     vt::Sprite* glassCutMark = nullptr;
     vt::Sprite* balloonCutMark = nullptr;
     vt::Sprite* glassRim = nullptr;

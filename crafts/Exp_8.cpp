@@ -343,7 +343,3 @@ void Exp_8::startSequins() {
 void Exp_8::playPourSound() {
     vt::Audio::instance().playEffect("water pour in biker.mp3");
 }
-
-void Exp_8::ReplaceScreen() {
-    pushCompletionScreen();
-}

@@ -10,13 +10,10 @@ class Exp_8 : public ActivityLayer {
     Exp_8();
     static std::shared_ptr<vt::Scene> createScene(vt::Sprite* picture);
 
-    void ReplaceScreen();
-
   protected:
     void buildCraft() override;
     void craftTouchMoved(const vt::Touch& touch) override;
     void craftTouchEnded() override;
-    void exitActivity() override { ReplaceScreen(); }
 
   private:
     struct Pour {

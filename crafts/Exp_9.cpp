@@ -84,8 +84,7 @@ void Exp_9::buildZoomView() {
     zoomFrame = addSprite("zoomFrame", "Exp_2_2Pop_up.png", {533, 413}, 510);
     zoomCap = addSprite("zoomCap", "Exp_9_Star-Pop-up.png", {508, 401}, 510);
     dottedStar = addSprite("dottedStar", "Exp_9_Doted_Star.png", {508, 401}, 510);
-    for (vt::Sprite* node : {zoomBackdrop, zoomFrame, zoomCap, dottedStar})
-        node->setScale(0);
+    foldAway({zoomBackdrop, zoomFrame, zoomCap, dottedStar});
 }
 
 std::vector<StepRow> Exp_9::stepTable() {
@@ -237,14 +236,12 @@ StepRow Exp_9::stampCard(int stamp, int tag, vt::Vec2 target, vt::Vec2 printAt) 
 }
 
 void Exp_9::openZoomView() {
-    for (vt::Sprite* node : {zoomBackdrop, zoomFrame, zoomCap, dottedStar})
-        node->setScale(game::designScaleX(), game::designScaleY());
-    if (settings().wideLayout && isIphon5) zoomBackdrop->setScaleX(dimmer->scaleX() * 1.35f);
+    popOpen({zoomBackdrop, zoomFrame, zoomCap, dottedStar});
+    widenShade(zoomBackdrop);
 }
 
 void Exp_9::closeZoomView() {
-    for (vt::Sprite* node : {zoomBackdrop, zoomFrame, zoomCap, dottedStar})
-        node->runAction(vt::sequence(vt::delay(4), vt::scaleTo(0, 0, game::designScaleY())));
+    foldFlatAfter(4, {zoomBackdrop, zoomFrame, zoomCap, dottedStar});
 }
 
 void Exp_9::startLineHint() {
@@ -296,10 +293,6 @@ void Exp_9::Final_Particle() {
     const vt::Size win = vt::Director::instance().winSize();
     finaleBurst->setPosition(win.width / 2, win.height / 2);
     ActivityLayer::Final_Particle();
-}
-
-void Exp_9::ReplaceScreen() {
-    pushCompletionScreen();
 }
 
 void Exp_9::dumpCraftMembers(vt::JsonObject& out) const {

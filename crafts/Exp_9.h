@@ -11,12 +11,10 @@ class Exp_9 : public ActivityLayer {
 
     // The finale burst moves to the window centre before it starts.
     void Final_Particle();
-    void ReplaceScreen();
 
   protected:
     void buildCraft() override;
     void craftTouchEnded() override;
-    void exitActivity() override { ReplaceScreen(); }
     void dumpCraftMembers(vt::JsonObject& out) const override;
 
   private:

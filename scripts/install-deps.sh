@@ -12,4 +12,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame \
     fonts-comfortaa fonts-leckerli-one fontconfig imagemagick python3 fonts-dejavu-core \
     desktop-file-utils appstream dpkg-dev file \
-    festival festvox-us-slt-hts python3-cairo poppler-utils
+    festival festvox-us-slt-hts python3-cairo poppler-utils \
+    emscripten chromium

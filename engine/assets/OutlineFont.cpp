@@ -57,6 +57,16 @@ bool everyGlyphLoads(FT_Face face) {
 }
 } // namespace
 
+struct OutlineFont::Face {
+    FT_Face ft;
+    explicit Face(FT_Face face) : ft(face) {}
+    ~Face() { FT_Done_Face(ft); }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+};
+
+OutlineFont::OutlineFont(std::unique_ptr<Face> face) : face_(std::move(face)) {}
+
 std::unique_ptr<OutlineFont> OutlineFont::load(const std::string& path, std::string* error) {
     FT_Library lib = library();
     if (!lib) {
@@ -83,44 +93,42 @@ std::unique_ptr<OutlineFont> OutlineFont::load(const std::string& path, std::str
         if (error) *error = path + ": a damaged font that draws no letters";
         return nullptr;
     }
-    std::unique_ptr<OutlineFont> font(new OutlineFont(face));
+    std::unique_ptr<OutlineFont> font(new OutlineFont(std::make_unique<Face>(face)));
     font->setPixelSize(24);
     return font;
 }
 
-OutlineFont::~OutlineFont() {
-    FT_Done_Face(face_);
-}
+OutlineFont::~OutlineFont() = default;
 
 void OutlineFont::setPixelSize(float size) {
     const auto size26 = static_cast<FT_F26Dot6>(std::lround((size > 0 ? size : 24) * 64));
-    FT_Set_Char_Size(face_, 0, size26, 72, 72);
+    FT_Set_Char_Size(face_->ft, 0, size26, 72, 72);
 }
 
 float OutlineFont::lineHeight() const {
-    return std::ceil(fromFixed26(face_->size->metrics.height));
+    return std::ceil(fromFixed26(face_->ft->size->metrics.height));
 }
 
 float OutlineFont::ascent() const {
-    return std::round(fromFixed26(face_->size->metrics.ascender));
+    return std::round(fromFixed26(face_->ft->size->metrics.ascender));
 }
 
 float OutlineFont::advance(char32_t c) {
-    if (FT_Load_Char(face_, c, FT_LOAD_DEFAULT) != 0) return 0;
-    return fromFixed26(face_->glyph->advance.x);
+    if (FT_Load_Char(face_->ft, c, FT_LOAD_DEFAULT) != 0) return 0;
+    return fromFixed26(face_->ft->glyph->advance.x);
 }
 
 float OutlineFont::kerning(char32_t left, char32_t right) {
-    if (!FT_HAS_KERNING(face_)) return 0;
+    if (!FT_HAS_KERNING(face_->ft)) return 0;
     FT_Vector delta{0, 0};
-    FT_Get_Kerning(face_, FT_Get_Char_Index(face_, left), FT_Get_Char_Index(face_, right), FT_KERNING_DEFAULT,
-                   &delta);
+    FT_Get_Kerning(face_->ft, FT_Get_Char_Index(face_->ft, left), FT_Get_Char_Index(face_->ft, right),
+                   FT_KERNING_DEFAULT, &delta);
     return fromFixed26(delta.x);
 }
 
 void OutlineFont::draw(Image& target, char32_t c, float penX, float baseline) {
-    if (FT_Load_Char(face_, c, FT_LOAD_RENDER) != 0) return;
-    const FT_GlyphSlot slot = face_->glyph;
+    if (FT_Load_Char(face_->ft, c, FT_LOAD_RENDER) != 0) return;
+    const FT_GlyphSlot slot = face_->ft->glyph;
     if (slot->bitmap.pitch < 0) return; // bottom-up bitmaps do not come from the outline renderer
     drawBitmap(target, slot->bitmap, static_cast<int>(std::lround(penX)) + slot->bitmap_left,
                static_cast<int>(std::lround(baseline)) - slot->bitmap_top);

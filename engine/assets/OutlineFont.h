@@ -1,12 +1,10 @@
 #pragma once
-// TrueType / OpenType faces through FreeType, antialiased.
+// TrueType / OpenType faces, antialiased: through FreeType on the desktop, the canvas on the web.
 
 #include "engine/assets/GlyphFont.h"
 
 #include <memory>
 #include <string>
-
-struct FT_FaceRec_;
 
 namespace vt {
 
@@ -25,9 +23,10 @@ class OutlineFont final : public GlyphFont {
     void draw(Image& target, char32_t c, float penX, float baseline) override;
 
   private:
-    explicit OutlineFont(FT_FaceRec_* face) : face_(face) {}
+    struct Face;
+    explicit OutlineFont(std::unique_ptr<Face> face);
 
-    FT_FaceRec_* face_;
+    std::unique_ptr<Face> face_;
 };
 
 } // namespace vt

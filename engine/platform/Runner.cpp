@@ -7,8 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/director/Director.h"
-#include "engine/platform/DesktopLoop.h"
 #include "engine/platform/HeadlessLoop.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/WebLoop.h"
+#else
+#include "engine/platform/DesktopLoop.h"
+#endif
 #include "engine/settings/Settings.h"
 
 #include <cstdio>
@@ -158,8 +162,14 @@ int runApplication(Application& app, const LaunchOptions& options) {
                                                           : options.settingsDir,
                               app.displayName());
 
+#if defined(__EMSCRIPTEN__)
+    // The page's animation frames drive the game from here on; this call returns only headless.
+    const int code = options.headless ? runHeadless(app, std::move(script), options.shotsDir)
+                                      : runWeb(app, std::move(script), options.shotsDir);
+#else
     const int code = options.headless ? runHeadless(app, std::move(script), options.shotsDir)
                                       : runDesktop(app, std::move(script), options.shotsDir);
+#endif
     Director::instance().reset();
     Director::instance().tick(0);
     Audio::instance().reset();

@@ -2,8 +2,8 @@
 // A small activity on the shared skeleton: one pen that traces five points on a line, four of which
 // finish it. It counts the touches that reach its craft logic.
 
-#include "activity/ActivityLayer.h"
 #include "app/GameState.h"
+#include "tests/activity/ActivityTestSupport.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@ inline constexpr vt::Vec2 kPenTip{0, -40};
 
 class LineProbe : public ActivityLayer {
   public:
-    LineProbe() : ActivityLayer(settings()) {}
+    LineProbe() : ActivityLayer(probeSettings()) {}
     static std::shared_ptr<vt::Scene> createScene() { return createSceneOf<LineProbe>(nullptr); }
 
     int craftTouches = 0;
@@ -41,11 +41,6 @@ class LineProbe : public ActivityLayer {
     }
 
   private:
-    static ActivitySettings settings() {
-        ActivitySettings s;
-        s.project = 4;
-        return s;
-    }
     StepRow penStep() {
         return {.phase = 0,
                 .pick = pen,

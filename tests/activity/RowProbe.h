@@ -2,7 +2,7 @@
 // A small activity whose step table the test writes: a box and a lid on the table, a panel cup with
 // its copy, and the common nodes. The rows come from `rows`, given the activity's nodes.
 
-#include "activity/ActivityLayer.h"
+#include "tests/activity/ActivityTestSupport.h"
 
 #include <functional>
 #include <vector>
@@ -22,7 +22,7 @@ class RowProbe : public ActivityLayer {
     };
     using Rows = std::function<std::vector<StepRow>(const Nodes&)>;
 
-    explicit RowProbe(Rows rows) : ActivityLayer(settings()), rows_(std::move(rows)) {}
+    explicit RowProbe(Rows rows) : ActivityLayer(probeSettings()), rows_(std::move(rows)) {}
     static std::shared_ptr<vt::Scene> createScene(Rows rows) {
         auto scene = vt::Scene::create();
         auto layer = std::make_shared<RowProbe>(std::move(rows));
@@ -54,12 +54,6 @@ class RowProbe : public ActivityLayer {
     }
 
   private:
-    static ActivitySettings settings() {
-        ActivitySettings s;
-        s.project = 4;
-        return s;
-    }
-
     Rows rows_;
     Nodes nodes_{};
 };

@@ -118,6 +118,16 @@ TEST_F(StepTableTest, TheFinaleBurstsThenRunsTheExitAtItsTimes) {
     EXPECT_TRUE(testkit::traceHas(R"("op":"push","scene":"LevelCompletion")"));
 }
 
+TEST_F(StepTableTest, ReplaceScreenPushesTheCompletionScreenOverTheActivityOnce) {
+    start([](const RowProbe::Nodes& n) { return std::vector<StepRow>{boxRow(n, 0)}; });
+    probe->ReplaceScreen();
+    testkit::frames(1);
+    const auto pushes = testkit::traceLines(R"("op":"push")");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_NE(pushes[0].find(R"("scene":"LevelCompletion")"), std::string::npos);
+    EXPECT_FALSE(testkit::traceHas(R"("op":"replace","scene":"LevelCompletion")")) << "pushed, not replaced";
+}
+
 // --- return on release ---
 
 struct ReleaseCase {

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the ball launcher, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_7.h"
 
@@ -22,52 +22,14 @@ inline constexpr vt::Vec2 kScissorsStart{633, 630};
 } // namespace balllauncher
 using namespace balllauncher;
 
-class BallLauncherTest : public ActivityTest {
+class BallLauncherTest : public CraftTest<Exp_7> {
   protected:
-    Exp_7* startPastIntro() {
-        launcher_ = run<Exp_7>(Exp_7::createScene(nullptr));
-        closeIntroCard();
-        return launcher_;
-    }
-    int phase() const { return launcher_->currentPhase(); }
-
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        const int startPhase = phase();
-        for (int i = 1; i <= steps && phase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
-    // Down at `start`, then the finger through `points` (each shifted by `grip`), lifted at the end when
-    // `lift`; stops moving once the step is made.
-    vt::Vec2 strokeThrough(vt::Vec2 start, const std::vector<vt::Vec2>& points, vt::Vec2 grip,
-                           bool lift = true) {
-        down(start);
-        vt::Vec2 at = start;
-        const int startPhase = phase();
-        for (size_t i = 0; i < points.size() && phase() == startPhase; ++i) {
-            slideUntilStep(at, points[i] + grip);
-            at = points[i] + grip;
-        }
-        if (lift) up(at);
-        return at;
-    }
-    // Round the line and on to its second point, so that the point that armed it is passed again.
     void cutLine(const std::vector<vt::Vec2>& line, bool lift = true) {
-        std::vector<vt::Vec2> round = line;
-        round.push_back(line[0]);
-        round.push_back(line[1]);
-        strokeThrough(kScissorsStart, round, kScissorsGrip, lift);
-    }
-    void carry(vt::Vec2 from, vt::Vec2 to) {
-        down(from);
-        slideUntilStep(from, to, 20);
-        up(to);
+        traceLine(kScissorsStart, line, kScissorsGrip, lift);
     }
 
     // Makes the step of `phase` and waits until its input pause is over.
-    void makeStep(int step) {
+    void makeStep(int step) override {
         switch (step) {
         case 0:
             carry({118, 648}, {413, 270});
@@ -116,12 +78,6 @@ class BallLauncherTest : public ActivityTest {
             return 1.1;
         }
     }
-    void makeStepsBefore(int step) {
-        for (int p = 0; p < step; ++p)
-            makeStep(p);
-    }
-
-    Exp_7* launcher_ = nullptr;
 };
 
 } // namespace activitytest

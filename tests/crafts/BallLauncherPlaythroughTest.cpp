@@ -18,12 +18,8 @@ TEST(BallLauncherPlaythrough, TheScriptMakesTheLauncherFromTheMapToTheMap) {
     ASSERT_GE(at.pushed, 0);
 
     // The shot: the ball's sound 4.9 s before the completion screen.
-    const int pool = run.firstIndex("Pool_Sound.mp3", at.entered);
-    ASSERT_GE(pool, 0);
-    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(pool)), 4.9, 0.05);
-    const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", at.pushed);
-    ASSERT_GE(map, 0);
-    EXPECT_TRUE(has(run.line(map), "\"isExp7Completed\":true"));
+    expectSecondsBetween(run, run.firstIndex("Pool_Sound.mp3", at.entered), at.pushed, 4.9);
+    expectInDump(run, "LevelScreen", at.pushed, "\"isExp7Completed\":true");
 }
 
 } // namespace

@@ -4,56 +4,10 @@
 
 #include "engine/scene/Sprite.h"
 
-#include <cstdlib>
 #include <optional>
 
 namespace activitytest {
 namespace {
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-double now() {
-    return vt::Director::instance().time();
-}
-
-vt::Node* node(const std::string& name) {
-    vt::Node* n = testkit::findNode(name);
-    EXPECT_NE(n, nullptr) << name;
-    return n;
-}
-
-std::string fileOf(const std::string& name) {
-    return node(name)->dumpFile();
-}
-
-void expectAt(const std::string& name, vt::Vec2 p) {
-    const vt::Vec2 at = node(name)->position();
-    EXPECT_NEAR(at.x, p.x, 0.01) << name;
-    EXPECT_NEAR(at.y, p.y, 0.01) << name;
-}
-
-const std::string kInputOff = "\"event\":\"input\",\"op\":\"off\"";
-
-bool isAt(const std::string& name, vt::Vec2 p) {
-    return node(name)->position().distance(p) < 0.01f;
-}
-
-int taggedCheckpoints() {
-    int tagged = 0;
-    for (int i = 1; i <= 7; ++i)
-        tagged += node("checkpoints[" + std::to_string(i) + "]")->tag() == 1;
-    return tagged;
-}
-
-bool surfaceHasInk(const Exp_7& launcher) {
-    const vt::Image& image = launcher.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
 
 TEST_F(BallLauncherTest, EveryStepInTurnShootsTheBallAndPushesTheCompletionScreen) {
     Exp_7* launcher = startPastIntro();
@@ -74,63 +28,19 @@ TEST_F(BallLauncherTest, EveryStepInTurnShootsTheBallAndPushesTheCompletionScree
     EXPECT_FALSE(testkit::traceHas("\"scene\":\"LevelCompletion\""));
     testkit::advance(0.3);
 
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\",\"fade\":0.5"), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - release, 6.5, 0.05);
+    expectCompletionScreen(release, 6.5, 4.0, 8);
     EXPECT_NEAR(timeOf(testkit::traceLines("Pool_Sound.mp3").at(0)) - release, 1.6, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - release, 4.0, 0.05);
     EXPECT_TRUE(isExp7Completed);
-    EXPECT_EQ(fileOf("beforePicture"), "Before_8.png");
-    EXPECT_EQ(fileOf("afterPicture"), "After_8.png");
 }
-
-// A release without a drop: the held tag goes back to 0, input pauses for 1 s, the item returns and the
-// hint hand comes back after its delay.
-struct FailedRelease {
-    int phase;
-    vt::Vec2 pick, letGo;
-    const char* holder;           // the node that carries the held tag
-    const char* mover;            // the node that goes back
-    std::optional<vt::Vec2> home; // none: flies off the top at the finger's x
-    double travel;
-    vt::Vec2 hint;
-    double hintAfter;
-};
 
 class BallLauncherReleaseTest : public BallLauncherTest,
                                 public ::testing::WithParamInterface<FailedRelease> {};
 
 TEST_P(BallLauncherReleaseTest, SendsTheItemBackAndPausesInputForOneSecond) {
     const FailedRelease& r = GetParam();
-    Exp_7* launcher = startPastIntro();
+    startPastIntro();
     makeStepsBefore(r.phase);
-    down(r.pick);
-    slide(r.pick, r.letGo);
-    ASSERT_NE(node(r.holder)->tag(), 0) << "picked";
-    const int offs = count(kInputOff);
-    up(r.letGo);
-    const double released = now();
-    const auto until = [released](double t) {
-        if (released + t > now()) testkit::advance(released + t - now());
-    };
-    EXPECT_EQ(node(r.holder)->tag(), 0);
-    EXPECT_FALSE(inputOn());
-    EXPECT_EQ(count(kInputOff), offs + 1);
-    until(r.hintAfter - 0.05);
-    EXPECT_FALSE(isAt("toolHint", r.hint));
-    until(r.travel + 0.05);
-    expectAt(r.mover, r.home.value_or(vt::Vec2{r.letGo.x, 1500}));
-    if (!r.home) {
-        EXPECT_TRUE(node(r.holder)->isVisible()) << "the panel picture is back";
-    }
-    until(0.95);
-    EXPECT_FALSE(inputOn());
-    until(r.hintAfter + 0.05);
-    EXPECT_TRUE(isAt("toolHint", r.hint));
-    until(1.05);
-    EXPECT_TRUE(inputOn());
-    EXPECT_EQ(launcher->currentPhase(), r.phase);
+    expectFailedRelease(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,7 +82,7 @@ TEST_F(BallLauncherTest, ACutStartedAwayFromTheLineDrawsNothingAndAnyOrderComple
     makeStepsBefore(3);
     const vt::Vec2 at = strokeThrough(kScissorsStart, {{150, 150}, {250, 180}, {200, 250}}, {}, false);
     EXPECT_FALSE(launcher->isOnPath());
-    EXPECT_FALSE(surfaceHasInk(*launcher));
+    EXPECT_FALSE(surfaceHasInk());
     EXPECT_TRUE(node("glassCutMark")->isVisible());
 
     std::vector<vt::Vec2> backwards(kGlassCut.rbegin(), kGlassCut.rend());
@@ -182,7 +92,7 @@ TEST_F(BallLauncherTest, ACutStartedAwayFromTheLineDrawsNothingAndAnyOrderComple
     EXPECT_EQ(launcher->currentPhase(), 4);
     EXPECT_EQ(fileOf("glass"), "Exp_7_Glass_Cutting.png");
     EXPECT_FALSE(node("glassCutMark")->isVisible());
-    EXPECT_FALSE(surfaceHasInk(*launcher));
+    EXPECT_FALSE(surfaceHasInk());
 }
 
 TEST_F(BallLauncherTest, ReleasingTheScissorsMidCutWipesTheLineAndTheNextCutStartsFromZero) {
@@ -192,14 +102,14 @@ TEST_F(BallLauncherTest, ReleasingTheScissorsMidCutWipesTheLineAndTheNextCutStar
     strokeThrough(kScissorsStart, part, kScissorsGrip, false);
     ASSERT_GE(launcher->passedCheckpoints(), 3);
     ASSERT_LT(launcher->passedCheckpoints(), 7);
-    EXPECT_TRUE(surfaceHasInk(*launcher));
+    EXPECT_TRUE(surfaceHasInk());
     const int stops = count("\"op\":\"stop_all\"");
     up(part.back() + kScissorsGrip);
 
     EXPECT_EQ(count("\"op\":\"stop_all\""), stops + 1) << "the cut sound ends";
     EXPECT_EQ(launcher->passedCheckpoints(), 0);
     EXPECT_FALSE(launcher->isOnPath());
-    EXPECT_FALSE(surfaceHasInk(*launcher));
+    EXPECT_FALSE(surfaceHasInk());
     EXPECT_TRUE(node("glassCutMark")->isVisible());
     EXPECT_GT(node("demoHand")->position().x, 10000) << "parked";
     testkit::advance(1.1);
@@ -337,13 +247,12 @@ TEST_F(BallLauncherTest, ThePauseMenuLeavesTheBackKeyOffUntilTheNextStep) {
 
 TEST_F(BallLauncherTest, DumpNamesTheNodes) {
     startPastIntro();
-    for (const char* name : {"panelGlass",     "ball",           "scissors",        "panelBalloon",
-                             "glass",          "balloon",        "demoHand",        "glassCutMark",
-                             "balloonCutMark", "glassRim",       "launcherBalloon", "handoverPicture",
-                             "flipSign",       "nameLabel",      "toolHint",        "targetCircle",
-                             "tipProbe",       "starBurst",      "finaleBurst",     "drawSurface",
-                             "checkpoints[1]", "checkpoints[10]"})
-        EXPECT_NE(testkit::findNode(name), nullptr) << name;
+    expectNodes({"panelGlass",     "ball",           "scissors",        "panelBalloon",
+                 "glass",          "balloon",        "demoHand",        "glassCutMark",
+                 "balloonCutMark", "glassRim",       "launcherBalloon", "handoverPicture",
+                 "flipSign",       "nameLabel",      "toolHint",        "targetCircle",
+                 "tipProbe",       "starBurst",      "finaleBurst",     "drawSurface",
+                 "checkpoints[1]", "checkpoints[10]"});
     EXPECT_EQ(node("dimmer")->localZOrder(), 1000000000);
     EXPECT_EQ(node("finaleBurst")->localZOrder(), 1000000000);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the calm-down jar, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_8.h"
 #include "engine/scene/ProgressTimer.h"
@@ -10,41 +10,17 @@
 
 namespace activitytest {
 
-struct JarStep {
-    vt::Vec2 from, to; // a tap when both are the same
-    double settle;     // until input is back
-};
-
-class CalmJarTest : public ActivityTest {
+class CalmJarTest : public CraftTest<Exp_8> {
   protected:
-    Exp_8* startPastIntro() {
-        jar_ = run<Exp_8>(Exp_8::createScene(nullptr));
-        closeIntroCard();
-        return jar_;
-    }
-
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 20) {
-        const int startPhase = jar_->currentPhase();
-        for (int i = 1; i <= steps && jar_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
     // Picks at `from` and carries the item towards `to` without lifting; returns where the finger is.
     vt::Vec2 carryHeld(vt::Vec2 from, vt::Vec2 to) {
         down(from);
-        const int startPhase = jar_->currentPhase();
-        for (int i = 1; i <= 20 && jar_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            last_ = from + (to - from) * (static_cast<float>(i) / 20.0f);
-            move(last_);
-        }
-        return last_;
+        return last_ = slideUntilStep(from, to, 20);
     }
 
-    void makeStep(int phase) {
-        const JarStep s = steps().at(static_cast<size_t>(phase));
+    void makeStep(int phase) override {
+        // A tap where the carry starts and ends at one point.
+        const Carry s = steps().at(static_cast<size_t>(phase));
         if (s.from == s.to) {
             tap(s.from);
         } else {
@@ -52,18 +28,13 @@ class CalmJarTest : public ActivityTest {
         }
         testkit::advance(s.settle);
     }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
-    }
 
     static vt::ProgressTimer* bar(const std::string& name) {
         return dynamic_cast<vt::ProgressTimer*>(testkit::findNode(name));
     }
-    static vt::Vec2 placeOf(const std::string& node) { return testkit::findNode(node)->position(); }
 
-    static const std::vector<JarStep>& steps() {
-        static const std::vector<JarStep> table{
+    static const std::vector<Carry>& steps() {
+        static const std::vector<Carry> table{
             {{108, 653}, {408, 312}, 1.1}, // 0 the jar onto the table
             {{410, 439}, {762, 207}, 1.1}, // 1 the lid aside
             {{762, 207}, {762, 207}, 1.1}, // 2 a tap turns the lid over
@@ -77,7 +48,6 @@ class CalmJarTest : public ActivityTest {
         return table;
     }
 
-    Exp_8* jar_ = nullptr;
     vt::Vec2 last_{};
 };
 

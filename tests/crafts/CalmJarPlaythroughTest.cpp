@@ -29,9 +29,7 @@ TEST(CalmJarPlaythrough, TheScriptMakesTheJarFromTheMapToTheMap) {
          {"\"phase\":9", "\"name\":\"jarTopCap\",\"parent\":\"jarSprite\",\"file\":\"Exp_8_Cap_Ulti.png\"",
           "\"name\":\"lidDoll\",\"parent\":\"jarLid\""})
         EXPECT_TRUE(has(run.line(finished), field)) << field;
-    const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", at.pushed);
-    ASSERT_GE(map, 0);
-    EXPECT_TRUE(has(run.line(map), "\"isExp8Completed\":true"));
+    expectInDump(run, "LevelScreen", at.pushed, "\"isExp8Completed\":true");
 }
 
 } // namespace

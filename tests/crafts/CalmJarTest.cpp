@@ -2,24 +2,8 @@
 
 #include "tests/crafts/CalmJarMoves.h"
 
-#include <cstdlib>
-
 namespace activitytest {
 namespace {
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-void expectAt(const std::string& node, vt::Vec2 p) {
-    const vt::Vec2 at = testkit::findNode(node)->position();
-    EXPECT_NEAR(at.x, p.x, 0.01) << node;
-    EXPECT_NEAR(at.y, p.y, 0.01) << node;
-}
-
-double now() {
-    return vt::Director::instance().time();
-}
 
 TEST_F(CalmJarTest, EveryStepLeadsToTheCompletionScreenSixSecondsAfterTheLidGoesOn) {
     WhichLevelOpen = 4;
@@ -53,14 +37,8 @@ TEST_F(CalmJarTest, EveryStepLeadsToTheCompletionScreenSixSecondsAfterTheLidGoes
     EXPECT_EQ(jar->currentPhase(), 9);
 
     testkit::advance(6.2 - (now() - lastDrop));
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - lastDrop, 6.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - lastDrop, 3.0, 0.05);
+    expectCompletionScreen(lastDrop, 6.0, 3.0, 9);
     EXPECT_TRUE(isExp8Completed);
-    EXPECT_EQ(testkit::findNode("beforePicture")->dumpFile(), "Before_9.png");
-    EXPECT_EQ(testkit::findNode("afterPicture")->dumpFile(), "After_9.png");
 }
 
 struct ReleaseCase {

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the recycled crayons, step by step; the craft's points are window points.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_4.h"
 #include "crafts/Exp_4Drawings.h"
@@ -22,7 +22,7 @@ inline constexpr std::array<vt::Vec2, 6> kColorSlots{
 // The new crayon's point is 55 left of the finger.
 inline constexpr vt::Vec2 kCrayonGrip{55, 0};
 
-class CrayonsTest : public ActivityTest {
+class CrayonsTest : public CraftTest<Exp_4> {
   protected:
     void SetUp() override {
         ActivityTest::SetUp();
@@ -37,13 +37,7 @@ class CrayonsTest : public ActivityTest {
         ActivityTest::TearDown();
     }
 
-    Exp_4* startPastIntro() {
-        crayons_ = run<Exp_4>(Exp_4::createScene(nullptr));
-        closeIntroCard();
-        return crayons_;
-    }
-
-    void makeStep(int phase) {
+    void makeStep(int phase) override {
         switch (phase) {
         case 0:
             drag({199, 647}, {353, 320});
@@ -83,10 +77,6 @@ class CrayonsTest : public ActivityTest {
             break;
         }
     }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
-    }
     void putInTray(size_t i) {
         drag(kBreakPoints[i], kTraySlots[i], 12);
         testkit::advance(1.1);
@@ -104,7 +94,6 @@ class CrayonsTest : public ActivityTest {
         testkit::advance(1.1);
     }
 
-    Exp_4* crayons_ = nullptr;
     std::filesystem::path drawings_;
 };
 

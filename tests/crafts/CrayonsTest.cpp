@@ -34,7 +34,7 @@ TEST_F(CrayonsTest, TheCountdownAlwaysShowsTwoDigitsAndThePopupClosesFiveSeconds
     startPastIntro();
     makeStepsBefore(5);
     makeStep(5);
-    ASSERT_EQ(crayons_->currentPhase(), 6);
+    ASSERT_EQ(craft_->currentPhase(), 6);
     EXPECT_TRUE(inputOn()) << "input stays on while the tray bakes";
     struct Tick {
         double at;
@@ -60,7 +60,7 @@ TEST_F(CrayonsTest, TheSheetCanBeLaidWhileTheTrayStillBakes) {
     makeStepsBefore(6);
     testkit::advance(2);
     drag({835, 641}, {754, 300});
-    EXPECT_EQ(crayons_->currentPhase(), 7);
+    EXPECT_EQ(craft_->currentPhase(), 7);
     EXPECT_GT(testkit::findNode("ovenBackdrop")->scaleX(), 0) << "the oven popup is still open";
     EXPECT_EQ(testkit::findNode("background")->dumpFile(), "Exp_4_BG_Cut.png");
 }
@@ -78,9 +78,9 @@ TEST_F(CrayonsTest, ACrayonInTheTrayIsNotCountedTwice) {
     EXPECT_FALSE(testkit::findNode("brokenCrayons[1]")->isVisible());
     for (size_t i = 1; i < 5; ++i)
         putInTray(i);
-    EXPECT_EQ(crayons_->currentPhase(), 3) << "one crayon is still on the table";
+    EXPECT_EQ(craft_->currentPhase(), 3) << "one crayon is still on the table";
     putInTray(5);
-    EXPECT_EQ(crayons_->currentPhase(), 4);
+    EXPECT_EQ(craft_->currentPhase(), 4);
     for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE(testkit::findNode("trayCrayons[" + std::to_string(i) + "]")->isVisible()) << i;
 }
@@ -99,7 +99,7 @@ TEST_F(CrayonsTest, TheOvenOpensOnlyOnceTheNextButtonShows) {
     tap({951, 137});
     EXPECT_GT(testkit::findNode("ovenBackdrop")->scaleX(), 0);
     EXPECT_FALSE(testkit::findNode("nextButton")->isVisible());
-    EXPECT_EQ(crayons_->currentPhase(), 4) << "the oven's door opens with its own tap";
+    EXPECT_EQ(craft_->currentPhase(), 4) << "the oven's door opens with its own tap";
 }
 
 TEST_F(CrayonsTest, APunchNeedsTheCrayonTheHandShows) {
@@ -145,7 +145,7 @@ TEST_F(CrayonsTest, ReleasesAwayFromTheTargetSendTheItemBack) {
         EXPECT_FALSE(inputOn());
         testkit::advance(1.05);
         EXPECT_TRUE(inputOn());
-        EXPECT_EQ(crayons_->currentPhase(), c.phase);
+        EXPECT_EQ(craft_->currentPhase(), c.phase);
         const vt::Vec2 at = testkit::findNode(c.item)->position();
         EXPECT_NEAR(at.x, c.home.x, 0.01);
         EXPECT_NEAR(at.y, c.home.y, 0.01);
@@ -159,7 +159,7 @@ TEST_F(CrayonsTest, ReleasesAwayFromTheTargetSendTheItemBack) {
 TEST_F(CrayonsTest, StrokesLandOnlyOnTheSheet) {
     startPastIntro();
     makeStepsBefore(7);
-    const vt::Image& surface = crayons_->strokeSurface()->texture()->image;
+    const vt::Image& surface = craft_->strokeSurface()->texture()->image;
     drawThrough(1, {{400, 500}, {500, 500}, {520, 120}});
     EXPECT_FALSE(hasInk(surface, 0, surface.height())) << "the point never entered the sheet";
     drawThrough(1, {{600, 300}, {700, 300}});
@@ -200,7 +200,8 @@ TEST_F(CrayonsTest, TheDrawingIsHandedOnUprightAndCutToTheSheet) {
 }
 
 TEST(CrayonDrawings, EachDrawingGoesToANewFileAndAnUnwritableFolderOnlyLogs) {
-    const fs::path folder = fs::temp_directory_path() / ("vorlentide_crayon_drawings_" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("vorlentide_crayon_drawings_" + std::to_string(getpid()));
     fs::remove_all(folder);
     crayons::setDrawingsFolder(folder);
     vt::Image picture(4, 3);

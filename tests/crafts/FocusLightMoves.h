@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the focus light, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_2_1.h"
 
@@ -19,49 +19,16 @@ inline constexpr vt::Vec2 kCutterHome{517, 630};
 inline constexpr vt::Vec2 kSwitch{1080, 574};
 inline constexpr vt::Vec2 kDoneButton{1050, 180};
 
-class FocusLightTest : public ActivityTest {
+class FocusLightTest : public CraftTest<Exp_2_1> {
   protected:
-    Exp_2_1* start() { return light_ = run<Exp_2_1>(Exp_2_1::createScene(nullptr)); }
-    Exp_2_1* startPastIntro() {
-        Exp_2_1* light = start();
-        closeIntroCard();
-        return light;
-    }
-
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        const int startPhase = light_->currentPhase();
-        for (int i = 1; i <= steps && light_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
     // Picks at `pick` and carries the tool's tip through `points` in order, stopping when the line is done.
     void traceThrough(vt::Vec2 pick, const std::vector<vt::Vec2>& points, bool lift = true) {
-        down(pick);
-        vt::Vec2 at = pick;
-        const int startPhase = light_->currentPhase();
-        for (size_t i = 0; i < points.size() && light_->currentPhase() == startPhase; ++i) {
-            slideUntilStep(at, points[i] - kToolTip);
-            at = points[i] - kToolTip;
-        }
-        if (lift) up(at);
+        strokeThrough(pick, points, vt::Vec2{} - kToolTip, lift);
     }
-    // Once round the shape and on to its second point, so that the point that armed it is passed again.
-    void traceShape(vt::Vec2 pick, bool lift = true) {
-        std::vector<vt::Vec2> round = kShape;
-        round.push_back(kShape[0]);
-        round.push_back(kShape[1]);
-        traceThrough(pick, round, lift);
-    }
-    void carry(vt::Vec2 from, vt::Vec2 to) {
-        down(from);
-        slideUntilStep(from, to, 20);
-        up(to);
-    }
+    void traceShape(vt::Vec2 pick, bool lift = true) { traceLine(pick, kShape, vt::Vec2{} - kToolTip, lift); }
 
     // Makes the step of `phase` and waits until its input pause (or animation) is over.
-    void makeStep(int phase) {
+    void makeStep(int phase) override {
         switch (phase) {
         case 0:
             carry({126, 600}, {533, 300});
@@ -85,12 +52,11 @@ class FocusLightTest : public ActivityTest {
             break;
         }
     }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
+    static bool popupOpen() {
+        for (const char* name : {"popupShade", "guidePopup", "guidePicture"})
+            if (node(name)->scaleX() == 0) return false;
+        return true;
     }
-
-    Exp_2_1* light_ = nullptr;
 };
 
 } // namespace activitytest

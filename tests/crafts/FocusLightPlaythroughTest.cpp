@@ -22,12 +22,8 @@ TEST(FocusLightPlaythrough, TheScriptMakesTheLightFromTheMapToTheMap) {
     EXPECT_TRUE(has(run.line(darkDump), "\"phase\":5"));
     EXPECT_TRUE(has(run.line(darkDump), "\"lightsOut\":true"));
     EXPECT_GT(at.pushed, darkDump) << "the continue button answers under the darkness";
-    const int cheer = run.firstIndex("cheer.mp3", darkDump);
-    ASSERT_GE(cheer, 0);
-    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(cheer)), 3.0, 0.05);
-    const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", at.pushed);
-    ASSERT_GE(map, 0);
-    EXPECT_TRUE(has(run.line(map), "\"isExp2_1Completed\":true"));
+    expectSecondsBetween(run, run.firstIndex("cheer.mp3", darkDump), at.pushed, 3.0);
+    expectInDump(run, "LevelScreen", at.pushed, "\"isExp2_1Completed\":true");
 }
 
 } // namespace

@@ -2,47 +2,8 @@
 
 #include "tests/crafts/FocusLightMoves.h"
 
-#include <cstdlib>
-
 namespace activitytest {
 namespace {
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-vt::Node* node(const std::string& name) {
-    vt::Node* found = testkit::findNode(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void expectAt(const std::string& name, vt::Vec2 p) {
-    const vt::Vec2 at = node(name)->position();
-    EXPECT_NEAR(at.x, p.x, 0.01) << name;
-    EXPECT_NEAR(at.y, p.y, 0.01) << name;
-}
-
-int taggedCheckpoints() {
-    int tagged = 0;
-    for (int i = 1; i <= 10; ++i)
-        tagged += node("checkpoints[" + std::to_string(i) + "]")->tag() == 1;
-    return tagged;
-}
-
-bool surfaceHasInk(const Exp_2_1& light) {
-    const vt::Image& image = light.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
-
-bool popupOpen() {
-    for (const char* name : {"popupShade", "guidePopup", "guidePicture"})
-        if (node(name)->scaleX() == 0) return false;
-    return true;
-}
 
 TEST_F(FocusLightTest, EveryStepThenTheRoomLightThenTheContinueButtonUnderTheDarkness) {
     Exp_2_1* light = startPastIntro();
@@ -79,14 +40,8 @@ TEST_F(FocusLightTest, EveryStepThenTheRoomLightThenTheContinueButtonUnderTheDar
     testkit::advance(2.9);
     EXPECT_FALSE(inputOn());
     testkit::advance(1.2);
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - tapped, 4.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - tapped, 1.0, 0.05);
+    expectCompletionScreen(tapped, 4.0, 1.0, 2);
     EXPECT_TRUE(isExp2_1Completed);
-    EXPECT_EQ(node("beforePicture")->dumpFile(), "Before_2.png");
-    EXPECT_EQ(node("afterPicture")->dumpFile(), "After_2.png");
 }
 
 TEST_F(FocusLightTest, TheWideLayoutShiftsByAHundredAndTheShadesCoverTheTable) {
@@ -193,13 +148,13 @@ TEST_F(FocusLightTest, ATraceLetGoMidwayStartsAgainOnlyAfterANewPick) {
         traceThrough(tool, half, false);
         const int tagged = taggedCheckpoints();
         ASSERT_GE(tagged, 4);
-        EXPECT_TRUE(surfaceHasInk(*light));
+        EXPECT_TRUE(surfaceHasInk());
         const vt::Vec2 letGo = half.back() - kToolTip;
         up(letGo);
 
         EXPECT_EQ(light->passedCheckpoints(), 0);
         EXPECT_FALSE(light->isOnPath());
-        EXPECT_FALSE(surfaceHasInk(*light));
+        EXPECT_FALSE(surfaceHasInk());
         EXPECT_EQ(node(name)->tag(), 0);
         expectAt(name, letGo);
         EXPECT_EQ(taggedCheckpoints(), tagged) << "nothing is untagged before the next pick";
@@ -285,7 +240,7 @@ TEST_F(FocusLightTest, ThePopupTimelineAfterEachLine) {
         traceShape(c.tool);
         ASSERT_EQ(light->currentPhase(), c.phase + 1);
         EXPECT_FALSE(inputOn());
-        EXPECT_FALSE(surfaceHasInk(*light));
+        EXPECT_FALSE(surfaceHasInk());
         EXPECT_EQ(node("guidePicture")->dumpFile(), c.picture);
         EXPECT_EQ(node("guideText")->dumpFile(), c.card);
         EXPECT_FLOAT_EQ(node("guideText")->scaleX(), 1);

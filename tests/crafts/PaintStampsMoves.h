@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the paint stamps, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_9.h"
 
@@ -17,62 +17,26 @@ inline constexpr vt::Vec2 kNozzleGrip{70, 70};
 inline constexpr vt::Vec2 kTubeAt{311, 653};
 inline constexpr vt::Vec2 kCapHome{294, 173};
 
-struct Carry {
-    vt::Vec2 from, to;
-    double settle; // until input is back
-};
-
-class PaintStampsTest : public ActivityTest {
+class PaintStampsTest : public CraftTest<Exp_9> {
   protected:
-    Exp_9* startPastIntro() {
-        stamps_ = run<Exp_9>(Exp_9::createScene(nullptr));
-        closeIntroCard();
-        return stamps_;
-    }
-
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        const int startPhase = stamps_->currentPhase();
-        for (int i = 1; i <= steps && stamps_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
     // Carries the nozzle through `points` in order, the finger still down; returns where it is.
     vt::Vec2 paintThrough(vt::Vec2 at, const std::vector<vt::Vec2>& points) {
-        const int startPhase = stamps_->currentPhase();
-        for (size_t i = 0; i < points.size() && stamps_->currentPhase() == startPhase; ++i) {
-            slideUntilStep(at, points[i] + kNozzleGrip);
-            at = points[i] + kNozzleGrip;
-        }
-        return at;
+        return slideThrough(at, points, kNozzleGrip);
     }
     // Picks the tube and goes once round the star and back to its first point, which armed the paint.
     void traceStar(vt::Vec2 pickAt = kTubeAt) {
         std::vector<vt::Vec2> round = kStarPoints;
         round.push_back(kStarPoints[0]);
-        down(pickAt);
-        up(paintThrough(pickAt, round));
-    }
-    void carry(vt::Vec2 from, vt::Vec2 to) {
-        down(from);
-        slideUntilStep(from, to, 20);
-        up(to);
+        strokeThrough(pickAt, round, kNozzleGrip);
     }
 
-    void makeStep(int phase) {
+    void makeStep(int phase) override {
         if (phase == 2) {
             traceStar();
             testkit::advance(4.6);
             return;
         }
-        const Carry& c = carries().at(static_cast<size_t>(phase));
-        carry(c.from, c.to);
-        testkit::advance(c.settle);
-    }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
+        makeCarry(carries().at(static_cast<size_t>(phase)));
     }
 
     static const std::vector<Carry>& carries() {
@@ -89,8 +53,6 @@ class PaintStampsTest : public ActivityTest {
         };
         return table;
     }
-
-    Exp_9* stamps_ = nullptr;
 };
 
 } // namespace activitytest

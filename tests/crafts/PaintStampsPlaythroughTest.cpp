@@ -18,9 +18,8 @@ TEST(PaintStampsPlaythrough, TheScriptMakesTheStampsFromTheMapToTheMap) {
     ASSERT_GE(at.pushed, 0);
 
     // The second stamp's star burst sounds 7 s before the completion screen.
-    const int lastBurst = lastIndexBefore(run, "particle_SFX.mp3", at.entered, at.pushed);
-    ASSERT_GE(lastBurst, 0);
-    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(lastBurst)), 7.0, 0.05);
+    expectSecondsBetween(run, lastIndexBefore(run, "particle_SFX.mp3", at.entered, at.pushed), at.pushed,
+                         7.0);
 
     const int stamped = run.firstIndex("\"event\":\"dump\",\"scene\":\"Exp_9\"", at.entered);
     ASSERT_GE(stamped, 0);
@@ -32,9 +31,7 @@ TEST(PaintStampsPlaythrough, TheScriptMakesTheStampsFromTheMapToTheMap) {
           "\"name\":\"stampMarks[2]\",\"parent\":null,\"file\":\"Exp_9_Red_Star.png\",\"x\":896,"
           "\"y\":233"})
         EXPECT_TRUE(has(table, mark)) << mark;
-    const int completion = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelCompletion\"", at.pushed);
-    ASSERT_GE(completion, 0);
-    EXPECT_TRUE(has(run.line(completion), "\"isExp9Completed\":true"));
+    expectInDump(run, "LevelCompletion", at.pushed, "\"isExp9Completed\":true");
 }
 
 } // namespace

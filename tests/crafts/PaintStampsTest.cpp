@@ -3,43 +3,12 @@
 
 #include "tests/crafts/PaintStampsMoves.h"
 
-#include "engine/automation/Json.h"
 #include "engine/render/Image.h"
 
-#include <cstdlib>
 #include <optional>
 
 namespace activitytest {
 namespace {
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-vt::Vec2 at(const std::string& node) {
-    return testkit::findNode(node)->position();
-}
-
-void expectAt(const std::string& node, vt::Vec2 p) {
-    const vt::Vec2 where = at(node);
-    EXPECT_NEAR(where.x, p.x, 0.01) << node;
-    EXPECT_NEAR(where.y, p.y, 0.01) << node;
-}
-
-std::string fileOf(const std::string& node) {
-    return testkit::findNode(node)->dumpFile();
-}
-
-bool parked(const std::string& node) {
-    return at(node).x > 1e7f;
-}
-
-int taggedPoints() {
-    int tagged = 0;
-    for (int k = 1; k <= 10; ++k)
-        tagged += testkit::findNode("checkpoints[" + std::to_string(k) + "]")->tag() == 1;
-    return tagged;
-}
 
 int paintedPixels(const Exp_9& stamps) {
     const vt::Image& image = stamps.strokeSurface()->texture()->image;
@@ -126,7 +95,7 @@ TEST_F(PaintStampsTest, PaintFlowsOnlyOnceTheNozzleHasTouchedAPointAndLandsUnder
     down(kTubeAt);
     EXPECT_EQ(fileOf("paintTube"), "Exp_9_Open_Tube.png");
     EXPECT_FLOAT_EQ(testkit::findNode("dottedStar")->scaleX(), 1.0f);
-    EXPECT_FALSE(parked("lineHint"));
+    EXPECT_FALSE(isParked("lineHint"));
     slide(kTubeAt, {400, 300});
     EXPECT_EQ(paintedPixels(*stamps), 0);
     EXPECT_FALSE(stamps->isOnPath());
@@ -136,11 +105,11 @@ TEST_F(PaintStampsTest, PaintFlowsOnlyOnceTheNozzleHasTouchedAPointAndLandsUnder
     move(first);
     EXPECT_TRUE(stamps->isOnPath());
     EXPECT_EQ(stamps->passedCheckpoints(), 0) << "the point that starts the paint is not counted yet";
-    EXPECT_FALSE(parked("lineHint"));
+    EXPECT_FALSE(isParked("lineHint"));
     testkit::frames(1);
     move(first + vt::Vec2{1, 0});
     EXPECT_EQ(stamps->passedCheckpoints(), 1);
-    EXPECT_TRUE(parked("lineHint")) << "the first point passed sends the tracing hand away";
+    EXPECT_TRUE(isParked("lineHint")) << "the first point passed sends the tracing hand away";
     EXPECT_EQ(testkit::findNode("lineHint")->numberOfRunningActions(), 0);
 
     slide(first + vt::Vec2{1, 0}, kStarPoints[1] + kNozzleGrip);
@@ -169,7 +138,7 @@ TEST_F(PaintStampsTest, LettingGoMidStarErasesThePaintAndTheHandStaysAway) {
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(count("\"event\":\"input\",\"op\":\"off\""), offs);
     EXPECT_FLOAT_EQ(testkit::findNode("zoomCap")->scaleX(), 1.0f) << "the zoom view stays open";
-    EXPECT_EQ(taggedPoints(), 5);
+    EXPECT_EQ(taggedCheckpoints(), 5);
 
     // Dragging the let-go tube does nothing until it is picked again, which starts the star afresh.
     down({200, 200});
@@ -177,8 +146,8 @@ TEST_F(PaintStampsTest, LettingGoMidStarErasesThePaintAndTheHandStaysAway) {
     expectAt("paintTube", letGo);
     up({250, 250});
     down(letGo);
-    EXPECT_EQ(taggedPoints(), 0);
-    EXPECT_TRUE(parked("lineHint"));
+    EXPECT_EQ(taggedCheckpoints(), 0);
+    EXPECT_TRUE(isParked("lineHint"));
     EXPECT_EQ(testkit::findNode("lineHint")->numberOfRunningActions(), 0);
     up(letGo);
     traceStar(letGo);
@@ -214,7 +183,7 @@ TEST_F(PaintStampsTest, TheFinishedStarClosesTheZoomViewAndPaintsTheCap) {
     EXPECT_FALSE(inputOn());
     testkit::advance(0.35);
     EXPECT_TRUE(inputOn()) << "input is back 4.5 s after the star";
-    EXPECT_GT(at("paintTube").x, 1600);
+    EXPECT_GT(placeOf("paintTube").x, 1600);
     testkit::advance(1.05);
     expectAt("toolHint", {515, 585});
 }
@@ -264,28 +233,16 @@ TEST_F(PaintStampsTest, TwoStampsOnTheCardAndTheCompletionScreenSevenSecondsAfte
     expectAt("finaleBurst", {512, 384});
     expectAt("capSprite", kCapHome);
     testkit::advance(0.2);
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\",\"fade\":0.5"), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - lastDrop, 7.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - lastDrop, 4.0, 0.05);
+    expectCompletionScreen(lastDrop, 7.0, 4.0, 10);
     EXPECT_TRUE(isExp9Completed);
-    EXPECT_EQ(fileOf("beforePicture"), "Before_10.png");
-    EXPECT_EQ(fileOf("afterPicture"), "After_10.png");
 }
 
 TEST_F(PaintStampsTest, DumpNamesTheMembers) {
     startPastIntro();
-    vt::JsonObject members;
-    dynamic_cast<vt::Layer*>(activity_)->dumpMembers(members);
-    for (const char* key :
-         {"\"phase\":0", "\"lineHintStarted\":false", "\"checkpointCount\":0", "\"onPath\":false"})
-        EXPECT_NE(members.str().find(key), std::string::npos) << key;
-    for (const char* name :
-         {"bottleIcon", "paintTube", "inkPadIcon", "cardIcon", "lineHint", "bottleSprite", "capSprite",
-          "inkPadSprite", "stampMarks[1]", "stampMarks[2]", "cardSprite", "zoomBackdrop", "zoomFrame",
-          "zoomCap", "dottedStar", "checkpoints[10]", "drawSurface", "nameLabel", "handoverPicture"})
-        EXPECT_NE(testkit::findNode(name), nullptr) << name;
+    expectMembers({"\"phase\":0", "\"lineHintStarted\":false", "\"checkpointCount\":0", "\"onPath\":false"});
+    expectNodes({"bottleIcon", "paintTube", "inkPadIcon", "cardIcon", "lineHint", "bottleSprite", "capSprite",
+                 "inkPadSprite", "stampMarks[1]", "stampMarks[2]", "cardSprite", "zoomBackdrop", "zoomFrame",
+                 "zoomCap", "dottedStar", "checkpoints[10]", "drawSurface", "nameLabel", "handoverPicture"});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the photo frame, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_1.h"
 
@@ -18,58 +18,10 @@ inline const std::vector<vt::Vec2> kCardboardCircle{{606, 423}, {670, 431}, {720
 inline constexpr vt::Vec2 kPencilGrip{73, 77};
 inline constexpr vt::Vec2 kScissorsGrip{100, -10};
 
-struct Drop {
-    vt::Vec2 from, to;
-    double settle; // until input is back
-};
-
-class PhotoFrameTest : public ActivityTest {
+class PhotoFrameTest : public CraftTest<Exp_1> {
   protected:
-    Exp_1* start() { return frame_ = run<Exp_1>(Exp_1::createScene(nullptr)); }
-    Exp_1* startPastIntro() {
-        Exp_1* frame = start();
-        closeIntroCard();
-        return frame;
-    }
-
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        const int startPhase = frame_->currentPhase();
-        for (int i = 1; i <= steps && frame_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
-
-    // Picks at `pick` and carries the probe through `points` in order, stopping when the line is done.
-    void traceThrough(vt::Vec2 pick, const std::vector<vt::Vec2>& points, vt::Vec2 grip, bool lift = true) {
-        down(pick);
-        vt::Vec2 at = pick;
-        const int startPhase = frame_->currentPhase();
-        for (size_t i = 0; i < points.size() && frame_->currentPhase() == startPhase; ++i) {
-            slideUntilStep(at, points[i] + grip);
-            at = points[i] + grip;
-        }
-        if (lift) up(at);
-    }
-    // Once around the line and on to its second point, so that the point that armed it is passed again.
-    void traceLine(vt::Vec2 pick, const std::vector<vt::Vec2>& line, vt::Vec2 grip, bool lift = true) {
-        std::vector<vt::Vec2> round = line;
-        round.push_back(line[0]);
-        round.push_back(line[1]);
-        traceThrough(pick, round, grip, lift);
-    }
-    vt::Vec2 placeOf(const std::string& node) const { return testkit::findNode(node)->position(); }
-
-    // Carries an item from `from` to `to`, stopping at the drop, and lifts.
-    void carry(vt::Vec2 from, vt::Vec2 to) {
-        down(from);
-        slideUntilStep(from, to, 20);
-        up(to);
-    }
-
     // Makes the step of `phase` and waits until its input pause is over.
-    void makeStep(int phase) {
+    void makeStep(int phase) override {
         if (phase == 4 || phase == 5 || phase == 7) {
             const bool pencil = phase == 4;
             traceLine(placeOf(pencil ? "pencil" : "scissors"), phase == 7 ? kCardboardCircle : kCapCircle,
@@ -77,19 +29,11 @@ class PhotoFrameTest : public ActivityTest {
             testkit::advance(pencil ? 2.1 : 3.1);
             return;
         }
-        const Drop d = drops().at(static_cast<size_t>(phase));
-        carry(d.from, d.to);
-        testkit::advance(d.settle);
-    }
-    void makeStepsBefore(int phase) {
-        for (int p = 0; p < phase; ++p)
-            makeStep(p);
+        makeCarry(drops().at(static_cast<size_t>(phase)));
     }
 
-    Exp_1* frame_ = nullptr;
-
-    static const std::vector<Drop>& drops() {
-        static const std::vector<Drop> table{
+    static const std::vector<Carry>& drops() {
+        static const std::vector<Carry> table{
             {{90, 653}, {413, 270}, 1.1},  // 0 the jar onto the table
             {{413, 400}, {904, 196}, 2.1}, // 1 the cap aside
             {{908, 654}, {554, 355}, 1.1}, // 2 the photograph down

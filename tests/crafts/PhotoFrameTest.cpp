@@ -2,37 +2,8 @@
 
 #include "tests/crafts/PhotoFrameMoves.h"
 
-#include "engine/automation/Json.h"
-
-#include <cstdlib>
-
 namespace activitytest {
 namespace {
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-int taggedCheckpoints() {
-    int tagged = 0;
-    for (int i = 1; i <= 7; ++i)
-        tagged += testkit::findNode("checkpoints[" + std::to_string(i) + "]")->tag() == 1;
-    return tagged;
-}
-
-void expectAt(const std::string& node, vt::Vec2 p) {
-    const vt::Vec2 at = testkit::findNode(node)->position();
-    EXPECT_NEAR(at.x, p.x, 0.01) << node;
-    EXPECT_NEAR(at.y, p.y, 0.01) << node;
-}
-
-bool surfaceHasInk(const Exp_1& frame) {
-    const vt::Image& image = frame.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
 
 TEST_F(PhotoFrameTest, EveryStepLeadsToTheCompletionScreenSixSecondsAfterTheLastDrop) {
     WhichLevelOpen = 7;
@@ -49,16 +20,9 @@ TEST_F(PhotoFrameTest, EveryStepLeadsToTheCompletionScreenSixSecondsAfterTheLast
     EXPECT_FALSE(testkit::traceHas("\"scene\":\"LevelCompletion\""));
     testkit::advance(0.3);
 
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NE(pushes[0].find("\"fade\":0.5"), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - lastDrop, 6.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - lastDrop, 3.0, 0.05);
+    expectCompletionScreen(lastDrop, 6.0, 3.0, 1);
     EXPECT_TRUE(isExp1Completed);
     EXPECT_EQ(WhichLevelOpen, 1);
-    EXPECT_EQ(testkit::findNode("beforePicture")->dumpFile(), "Before_1.png");
-    EXPECT_EQ(testkit::findNode("afterPicture")->dumpFile(), "After_1.png");
 }
 
 TEST_F(PhotoFrameTest, LeavingByTheBackKeyKeepsTheProjectEnteredBefore) {
@@ -101,14 +65,14 @@ TEST_F(PhotoFrameTest, ThePencilStaysHeldAfterAnUnfinishedCircle) {
     Exp_1* frame = startPastIntro();
     makeStepsBefore(4);
     const std::vector<vt::Vec2> half(kCapCircle.begin(), kCapCircle.begin() + 4);
-    traceThrough({273, 666}, half, kPencilGrip, false);
+    strokeThrough({273, 666}, half, kPencilGrip, false);
     ASSERT_EQ(taggedCheckpoints(), 4);
-    EXPECT_TRUE(surfaceHasInk(*frame));
+    EXPECT_TRUE(surfaceHasInk());
     up(half.back() + kPencilGrip);
 
     EXPECT_EQ(frame->passedCheckpoints(), 0);
     EXPECT_FALSE(frame->isOnPath());
-    EXPECT_FALSE(surfaceHasInk(*frame));
+    EXPECT_FALSE(surfaceHasInk());
     EXPECT_EQ(testkit::findNode("pencil")->tag(), 1);
     EXPECT_EQ(taggedCheckpoints(), 4) << "tags stay until the pencil is picked again";
     testkit::advance(1.1);
@@ -131,12 +95,12 @@ TEST_F(PhotoFrameTest, TheScissorsKeepTheirCardboardTagAndOnPathAfterAFailedCut)
     Exp_1* frame = startPastIntro();
     makeStepsBefore(7);
     const std::vector<vt::Vec2> part(kCardboardCircle.begin(), kCardboardCircle.begin() + 3);
-    traceThrough({687, 661}, part, kScissorsGrip);
+    strokeThrough({687, 661}, part, kScissorsGrip);
     vt::Node* scissors = testkit::findNode("scissors");
     EXPECT_EQ(scissors->tag(), 5);
     EXPECT_TRUE(frame->isOnPath());
     EXPECT_EQ(frame->passedCheckpoints(), 0);
-    EXPECT_FALSE(surfaceHasInk(*frame));
+    EXPECT_FALSE(surfaceHasInk());
     EXPECT_TRUE(testkit::traceHas("\"op\":\"stop_all\""));
     testkit::advance(1.1);
     expectAt("scissors", {687, 661});
@@ -145,7 +109,7 @@ TEST_F(PhotoFrameTest, TheScissorsKeepTheirCardboardTagAndOnPathAfterAFailedCut)
     down({150, 200});
     slideUntilStep({150, 200}, {200, 200});
     expectAt("scissors", {180, 180});
-    EXPECT_TRUE(surfaceHasInk(*frame));
+    EXPECT_TRUE(surfaceHasInk());
     up({200, 200});
 }
 
@@ -208,13 +172,9 @@ TEST_F(PhotoFrameTest, TouchesRightAfterACutNeverLeaveInputOff) {
 
 TEST_F(PhotoFrameTest, DumpNamesTheMembers) {
     startPastIntro();
-    vt::JsonObject members;
-    dynamic_cast<vt::Layer*>(activity_)->dumpMembers(members);
-    for (const char* key : {"\"phase\":0", "\"menuOpen\":false", "\"checkpointCount\":0", "\"onPath\":false"})
-        EXPECT_NE(members.str().find(key), std::string::npos) << key;
-    for (const char* name : {"jarPanel", "toolHint", "targetCircle", "tipProbe", "drawSurface",
-                             "checkpoints[7]", "nameLabel", "handoverPicture", "glueMark", "backButton"})
-        EXPECT_NE(testkit::findNode(name), nullptr) << name;
+    expectMembers({"\"phase\":0", "\"menuOpen\":false", "\"checkpointCount\":0", "\"onPath\":false"});
+    expectNodes({"jarPanel", "toolHint", "targetCircle", "tipProbe", "drawSurface", "checkpoints[7]",
+                 "nameLabel", "handoverPicture", "glueMark", "backButton"});
 }
 
 } // namespace

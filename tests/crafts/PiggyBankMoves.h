@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the piggy bank, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_5.h"
 
@@ -25,69 +25,28 @@ inline const std::vector<vt::Vec2> kCoinHomes{{473, 130}, {612, 130}, {749, 130}
 } // namespace piggybank
 using namespace piggybank;
 
-class PiggyBankTest : public ActivityTest {
+class PiggyBankTest : public CraftTest<Exp_5> {
   protected:
-    Exp_5* startPastIntro() {
-        bank_ = run<Exp_5>(Exp_5::createScene(nullptr));
-        closeIntroCard();
-        return bank_;
-    }
-    int phase() const { return bank_->currentPhase(); }
-
-    // Moves the finger frame by frame from `from` to `to`; stops early once the step is made.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        const int startPhase = phase();
-        for (int i = 1; i <= steps && phase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
-    // Down at `start`, the finger through `points` shifted by `grip`; stops moving once the step is made.
-    vt::Vec2 strokeThrough(vt::Vec2 start, const std::vector<vt::Vec2>& points, vt::Vec2 grip,
-                           bool lift = true) {
-        down(start);
-        vt::Vec2 at = start;
-        const int startPhase = phase();
-        for (size_t i = 0; i < points.size() && phase() == startPhase; ++i) {
-            slideUntilStep(at, points[i] + grip);
-            at = points[i] + grip;
-        }
-        if (lift) up(at);
-        return at;
-    }
-    // Along the whole line and back to its first point, so that the point that armed it is passed again.
-    void followLine(vt::Vec2 pick, const std::vector<vt::Vec2>& line, vt::Vec2 grip, bool lift = true) {
-        std::vector<vt::Vec2> round = line;
-        round.push_back(line[0]);
-        round.push_back(line[1]);
-        strokeThrough(pick, round, grip, lift);
-    }
-    void carry(vt::Vec2 from, vt::Vec2 to) {
-        down(from);
-        slideUntilStep(from, to, 20);
-        up(to);
-    }
-
     // Makes the step of `step` (the third coin for 9) and waits until input is back.
-    void makeStep(int step) {
+    void makeStep(int step) override {
         switch (step) {
         case 0:
             carry({84, 645}, {512, 293});
             break;
         case 1:
-            followLine(kScissorsHome, kBottomCut, kScissorsGrip);
+            traceLine(kScissorsHome, kBottomCut, kScissorsGrip);
             break;
         case 2:
-            followLine(kScissorsHome, kSlotCut, kScissorsGrip);
+            traceLine(kScissorsHome, kSlotCut, kScissorsGrip);
             break;
         case 3:
             carry({536, 640}, {594, 277});
             break;
         case 4:
-            followLine(kPencilHome, kShape, kPencilGrip);
+            traceLine(kPencilHome, kShape, kPencilGrip);
             break;
         case 5:
-            followLine(kScissorsHome, kShape, kScissorsGrip);
+            traceLine(kScissorsHome, kShape, kScissorsGrip);
             break;
         case 6:
             carry({112, 293}, {593, 318});
@@ -117,16 +76,10 @@ class PiggyBankTest : public ActivityTest {
             return 1.1;
         }
     }
-    void makeStepsBefore(int step) {
-        for (int p = 0; p < step; ++p)
-            makeStep(p);
-    }
     void dropCoin(int number) {
         carry(kCoinHomes[static_cast<size_t>(number - 1)], kCoinSlot);
         testkit::advance(0.6);
     }
-
-    Exp_5* bank_ = nullptr;
 };
 
 } // namespace activitytest

@@ -18,12 +18,9 @@ TEST(PiggyBankPlaythrough, TheScriptMakesTheBankFromTheMapToTheMap) {
     ASSERT_GE(at.pushed, 0);
 
     // Three coins into the bank; the completion screen 5 s after the third, 0.3 s before its clink.
-    const int last = lastIndexBefore(run, "Coin-drop-on-coins.mp3", at.entered, at.pushed);
-    ASSERT_GE(last, 0);
-    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(last)), 4.7, 0.05);
-    const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", at.pushed);
-    ASSERT_GE(map, 0);
-    EXPECT_TRUE(has(run.line(map), "\"isExp5Completed\":true"));
+    expectSecondsBetween(run, lastIndexBefore(run, "Coin-drop-on-coins.mp3", at.entered, at.pushed),
+                         at.pushed, 4.7);
+    expectInDump(run, "LevelScreen", at.pushed, "\"isExp5Completed\":true");
 }
 
 } // namespace

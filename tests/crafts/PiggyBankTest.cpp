@@ -2,49 +2,10 @@
 
 #include "tests/crafts/PiggyBankMoves.h"
 
-#include "engine/automation/Json.h"
-
-#include <cstdlib>
 #include <optional>
 
 namespace activitytest {
 namespace {
-
-const std::string kInputOff = "\"event\":\"input\",\"op\":\"off\"";
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-double now() {
-    return vt::Director::instance().time();
-}
-
-vt::Node* node(const std::string& name) {
-    vt::Node* n = testkit::findNode(name);
-    EXPECT_NE(n, nullptr) << name;
-    return n;
-}
-
-std::string fileOf(const std::string& name) {
-    return node(name)->dumpFile();
-}
-
-bool isAt(const std::string& name, vt::Vec2 p) {
-    return node(name)->position().distance(p) < 0.01f;
-}
-
-bool isParked(const std::string& name) {
-    return node(name)->position().x > 10000;
-}
-
-bool surfaceHasInk(const Exp_5& bank) {
-    const vt::Image& image = bank.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
 
 TEST_F(PiggyBankTest, EveryStepAndThreeCoinsLeadToTheCompletionScreen) {
     Exp_5* bank = startPastIntro();
@@ -72,15 +33,9 @@ TEST_F(PiggyBankTest, EveryStepAndThreeCoinsLeadToTheCompletionScreen) {
     const double thirdCoin = timeOf(testkit::traceLines("Coin-drop-on-coins.mp3").back()) - 0.3;
     testkit::advance(4.5);
 
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\",\"fade\":0.5"), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - thirdCoin, 5.0, 0.02);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - thirdCoin, 2.0, 0.02);
+    expectCompletionScreen(thirdCoin, 5.0, 2.0, 6, 0.02);
     EXPECT_EQ(count("Coin-drop-on-coins.mp3"), 3);
     EXPECT_TRUE(isExp5Completed);
-    EXPECT_EQ(fileOf("beforePicture"), "Before_6.png");
-    EXPECT_EQ(fileOf("afterPicture"), "After_6.png");
 }
 
 // The first cut's checkpoints lie along the bottom line where the hand shows it; a cut along it finishes.
@@ -94,7 +49,7 @@ TEST_F(PiggyBankTest, TheFirstCutAlongTheBottomLineFinishes) {
     up(kScissorsHome);
     testkit::advance(1.1);
 
-    followLine(kScissorsHome, kBottomCut, kScissorsGrip);
+    traceLine(kScissorsHome, kBottomCut, kScissorsGrip);
     ASSERT_EQ(bank->currentPhase(), 2);
     EXPECT_FALSE(bank->isDemoRunning());
     testkit::advance(1.05);
@@ -109,7 +64,7 @@ TEST_F(PiggyBankTest, TheFirstCutAlongTheBottomLineFinishes) {
 TEST_F(PiggyBankTest, TheSecondCutMakesTheSlotAndMovesTheBottleAside) {
     Exp_5* bank = startPastIntro();
     makeStepsBefore(2);
-    followLine(kScissorsHome, kSlotCut, kScissorsGrip);
+    traceLine(kScissorsHome, kSlotCut, kScissorsGrip);
     ASSERT_EQ(bank->currentPhase(), 3);
     testkit::advance(1.05);
     EXPECT_EQ(fileOf("bigBottle"), "Exp_5_Base_with_cut.png");
@@ -120,58 +75,16 @@ TEST_F(PiggyBankTest, TheSecondCutMakesTheSlotAndMovesTheBottleAside) {
     EXPECT_TRUE(isAt("bigBottle", {112, 293}));
 }
 
-// A release without a drop: the held tag goes back to 0, input pauses for 1 s, the item goes back (or
-// stays) and the hint hand returns after its delay.
-struct FailedRelease {
-    int phase;
-    vt::Vec2 pick, letGo;
-    const char* holder; // carries the held tag
-    const char* mover;
-    std::optional<vt::Vec2> home; // none: flies off the top at the finger's x
-    double travel;
-    vt::Vec2 hint;
-    double hintAfter;
-    std::optional<int> moverZ{};
-};
-
 class PiggyBankReleaseTest : public PiggyBankTest, public ::testing::WithParamInterface<FailedRelease> {};
 
 TEST_P(PiggyBankReleaseTest, SendsTheItemBackAndPausesInputForOneSecond) {
     const FailedRelease& r = GetParam();
     Exp_5* bank = startPastIntro();
     makeStepsBefore(r.phase);
-    down(r.pick);
-    slide(r.pick, r.letGo);
-    ASSERT_NE(node(r.holder)->tag(), 0) << "picked";
-    const int offs = count(kInputOff);
-    up(r.letGo);
-    const double released = now();
-    const auto until = [released](double t) {
-        if (released + t > now()) testkit::advance(released + t - now());
-    };
-    EXPECT_EQ(node(r.holder)->tag(), 0);
-    EXPECT_FALSE(inputOn());
-    EXPECT_EQ(count(kInputOff), offs + 1);
-    until(r.hintAfter - 0.05);
-    EXPECT_FALSE(isAt("toolHint", r.hint));
-    until(r.travel + 0.05);
-    EXPECT_TRUE(isAt(r.mover, r.home.value_or(vt::Vec2{r.letGo.x, 1500})));
-    if (!r.home) {
-        EXPECT_TRUE(node(r.holder)->isVisible()) << "the panel picture is back";
-    }
-    if (r.moverZ) {
-        EXPECT_EQ(node(r.mover)->localZOrder(), *r.moverZ);
-    }
-    until(0.95);
-    EXPECT_FALSE(inputOn());
-    until(r.hintAfter + 0.05);
-    EXPECT_TRUE(isAt("toolHint", r.hint));
-    until(1.05);
-    EXPECT_TRUE(inputOn());
-    EXPECT_EQ(bank->currentPhase(), r.phase);
+    expectFailedRelease(r);
     if (r.phase == 1 || r.phase == 2 || r.phase == 4 || r.phase == 5) {
         EXPECT_EQ(bank->passedCheckpoints(), 0);
-        EXPECT_FALSE(surfaceHasInk(*bank));
+        EXPECT_FALSE(surfaceHasInk());
     }
 }
 
@@ -211,7 +124,7 @@ TEST_F(PiggyBankTest, OnlyCheckpointsOneToSevenStartThePencilLine) {
     vt::Vec2 at = strokeThrough(kPencilHome, tail, kPencilGrip, false);
     EXPECT_FALSE(bank->isOnPath());
     EXPECT_EQ(bank->passedCheckpoints(), 0);
-    EXPECT_FALSE(surfaceHasInk(*bank));
+    EXPECT_FALSE(surfaceHasInk());
 
     slideUntilStep(at, kShape[6] + kPencilGrip);
     EXPECT_TRUE(bank->isOnPath());
@@ -221,7 +134,7 @@ TEST_F(PiggyBankTest, OnlyCheckpointsOneToSevenStartThePencilLine) {
         at = p + kPencilGrip;
     }
     EXPECT_GE(bank->passedCheckpoints(), 4) << "checkpoint 7, then 8 to 10 once the line has started";
-    EXPECT_TRUE(surfaceHasInk(*bank));
+    EXPECT_TRUE(surfaceHasInk());
     up(at);
 }
 
@@ -283,15 +196,10 @@ TEST_F(PiggyBankTest, ACoinLetGoGoesBackAndACoinInTheBankNoLongerAnswers) {
 
 TEST_F(PiggyBankTest, DumpNamesTheNodesAndMembers) {
     startPastIntro();
-    vt::JsonObject members;
-    dynamic_cast<vt::Layer*>(activity_)->dumpMembers(members);
-    for (const char* key : {"\"selectedCoin\":1", "\"demoRunning\":false", "\"coinsDropped\":0"})
-        EXPECT_NE(members.str().find(key), std::string::npos) << key;
-    for (const char* name :
-         {"panelBottle", "scissors", "panelCardboard", "panelThread", "panelPencil", "bigBottle",
-          "bigCardboard", "cutGuide", "pencilShape", "openThread", "coins[1]", "coins[3]", "demoHand",
-          "checkpoints[10]", "drawSurface", "nameLabel", "handoverPicture"})
-        EXPECT_NE(testkit::findNode(name), nullptr) << name;
+    expectMembers({"\"selectedCoin\":1", "\"demoRunning\":false", "\"coinsDropped\":0"});
+    expectNodes({"panelBottle", "scissors", "panelCardboard", "panelThread", "panelPencil", "bigBottle",
+                 "bigCardboard", "cutGuide", "pencilShape", "openThread", "coins[1]", "coins[3]", "demoHand",
+                 "checkpoints[10]", "drawSurface", "nameLabel", "handoverPicture"});
     EXPECT_EQ(node("dimmer")->localZOrder(), 1410065408);
 }
 

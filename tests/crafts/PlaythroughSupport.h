@@ -6,11 +6,11 @@
 #include "app/GameState.h"
 #include "crafts/CraftRegistry.h"
 #include "engine/platform/Runner.h"
+#include "tests/activity/ActivityTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,9 +35,7 @@ struct Played {
     bool hasShot(const std::string& name) const { return fs::exists(folder / "shots" / (name + ".png")); }
 };
 
-inline double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
+using activitytest::timeOf;
 
 inline bool has(const std::string& line, const std::string& needle) {
     return line.find(needle) != std::string::npos;
@@ -125,6 +123,20 @@ inline int lastIndexBefore(const Played& run, const std::string& needle, int fro
     for (int i = std::max(from, 0); i < to && i < static_cast<int>(run.lines.size()); ++i)
         if (has(run.line(i), needle)) last = i;
     return last;
+}
+
+// The lines at `earlier` and `later` stand `seconds` apart.
+inline void expectSecondsBetween(const Played& run, int earlier, int later, double seconds) {
+    ASSERT_GE(earlier, 0);
+    ASSERT_GE(later, 0);
+    EXPECT_NEAR(timeOf(run.line(later)) - timeOf(run.line(earlier)), seconds, 0.05);
+}
+
+// The first dump of `scene` at or after `from` holds `needle`.
+inline void expectInDump(const Played& run, const std::string& scene, int from, const std::string& needle) {
+    const int dump = run.firstIndex("\"event\":\"dump\",\"scene\":\"" + scene + "\"", from);
+    ASSERT_GE(dump, 0) << scene;
+    EXPECT_TRUE(has(run.line(dump), needle)) << needle;
 }
 
 } // namespace playthrough

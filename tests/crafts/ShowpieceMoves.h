@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the showpiece, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_6.h"
 #include "crafts/Exp_6Tables.h"
@@ -9,7 +9,8 @@
 #include <vector>
 
 namespace showpiecetest {
-using activitytest::ActivityTest;
+using activitytest::CraftTest;
+using activitytest::timeOf;
 
 // Where the finger goes so that each tool's tip lies on a point.
 inline constexpr vt::Vec2 kMarkerGrip{55, 55};
@@ -19,27 +20,14 @@ inline constexpr vt::Vec2 kGunGrip{100, 60};
 // The middle of a waiting toy, which stands on (67, 400).
 inline constexpr vt::Vec2 kToyGrip{67, 437};
 
-class ShowpieceTest : public ActivityTest {
+class ShowpieceTest : public CraftTest<Exp_6> {
   protected:
-    Exp_6* startPastIntro() {
-        craft_ = run<Exp_6>(Exp_6::createScene(nullptr));
-        closeIntroCard();
-        return craft_;
-    }
-
-    int phase() const { return craft_->currentPhase(); }
-    vt::Node* node(const std::string& name) const { return testkit::findNode(name); }
     vt::Node* item(const std::string& member, int k) const {
         return node(member + "[" + std::to_string(k) + "]");
     }
 
     // Moves the finger frame by frame from `from` to `to`.
-    void glide(vt::Vec2 from, vt::Vec2 to, int steps = 12) {
-        for (int i = 1; i <= steps; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
+    void glide(vt::Vec2 from, vt::Vec2 to, int steps = 12) { slide(from, to, steps); }
     // Down at `from`, through `points`, and (unless told otherwise) up at the last.
     void stroke(vt::Vec2 from, const std::vector<vt::Vec2>& points, bool lift = true) {
         down(from);
@@ -93,7 +81,7 @@ class ShowpieceTest : public ActivityTest {
     }
 
     // Makes the step of `p` and waits until its input pause is over.
-    void makeStep(int p) {
+    void makeStep(int p) override {
         switch (p) {
         case 0:
             carry({146, 616}, showpiece::kTubeSpot);
@@ -140,12 +128,6 @@ class ShowpieceTest : public ActivityTest {
             }
         }
     }
-    void makeStepsBefore(int p) {
-        for (int step = 0; step < p; ++step)
-            makeStep(step);
-    }
-
-    Exp_6* craft_ = nullptr;
 };
 
 } // namespace showpiecetest

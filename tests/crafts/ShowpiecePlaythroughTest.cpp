@@ -18,12 +18,9 @@ TEST(ShowpiecePlaythrough, TheScriptMakesTheShowpieceFromTheMapToTheMap) {
     ASSERT_GE(at.pushed, 0);
 
     // The last toy's star burst sounds 4 s before the completion screen.
-    const int lastBurst = lastIndexBefore(run, "particle_SFX.mp3", at.entered, at.pushed);
-    ASSERT_GE(lastBurst, 0);
-    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(lastBurst)), 4.0, 0.05);
-    const int completion = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelCompletion\"", at.pushed);
-    ASSERT_GE(completion, 0);
-    EXPECT_TRUE(has(run.line(completion), "\"WhichLevelOpen\":7"));
+    expectSecondsBetween(run, lastIndexBefore(run, "particle_SFX.mp3", at.entered, at.pushed), at.pushed,
+                         4.0);
+    expectInDump(run, "LevelCompletion", at.pushed, "\"WhichLevelOpen\":7");
 }
 
 } // namespace

@@ -2,29 +2,10 @@
 
 #include "tests/crafts/ShowpieceMoves.h"
 
-#include <cstdlib>
-
 namespace showpiecetest {
 namespace {
 
 using namespace showpiece;
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-bool surfaceHasInk(const Exp_6& craft) {
-    const vt::Image& image = craft.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
-
-void expectAt(vt::Node* n, vt::Vec2 p) {
-    EXPECT_NEAR(n->positionX(), p.x, 0.01) << n->name();
-    EXPECT_NEAR(n->positionY(), p.y, 0.01) << n->name();
-}
 
 TEST_F(ShowpieceTest, EveryStepLeadsToTheCompletionScreenFourSecondsAfterTheLastToy) {
     startPastIntro();
@@ -46,14 +27,8 @@ TEST_F(ShowpieceTest, EveryStepLeadsToTheCompletionScreenFourSecondsAfterTheLast
     EXPECT_FALSE(testkit::traceHas("\"scene\":\"LevelCompletion\""));
     testkit::advance(0.3);
 
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - lastToy, 4.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - lastToy, 2.0, 0.05);
+    expectCompletionScreen(lastToy, 4.0, 2.0, 7);
     EXPECT_TRUE(isExp6Completed);
-    EXPECT_EQ(testkit::findNode("beforePicture")->dumpFile(), "Before_7.png");
-    EXPECT_EQ(testkit::findNode("afterPicture")->dumpFile(), "After_7.png");
 }
 
 // Mended: without the check a roll taken while its joint waits could never be let go.
@@ -106,7 +81,7 @@ TEST_F(ShowpieceTest, TheMarkerInksOnlyOnceItsTipHasTouchedTheLineAndFinishesAtA
     down(kMarkerHome);
     glide(kMarkerHome, {150, 600});
     EXPECT_FALSE(craft_->isOnPath());
-    EXPECT_FALSE(surfaceHasInk(*craft_));
+    EXPECT_FALSE(surfaceHasInk());
 
     // Line 1 from the bottom up.
     std::vector<vt::Vec2> upwards;
@@ -122,7 +97,7 @@ TEST_F(ShowpieceTest, TheMarkerInksOnlyOnceItsTipHasTouchedTheLineAndFinishesAtA
     EXPECT_EQ(item("guideLines", 1)->dumpFile(), "Exp_6_Cut_Line.png");
     EXPECT_EQ(item("guideLines", 2)->dumpFile(), "Exp_6_Cut_Line_White.png");
     EXPECT_EQ(phase(), 1);
-    EXPECT_FALSE(surfaceHasInk(*craft_)) << "the finished line's ink is wiped";
+    EXPECT_FALSE(surfaceHasInk()) << "the finished line's ink is wiped";
     for (int k = 6; k <= 10; ++k)
         expectAt(item("checkpoints", k), game::parkingPoint);
     expectAt(item("checkpoints", 1), kRingLines[1].points[0]);

@@ -1,7 +1,7 @@
 #pragma once
 // The gestures that make the soccer ground, step by step, in the activity's design frame.
 
-#include "tests/activity/ActivityTestSupport.h"
+#include "tests/crafts/CraftTestSupport.h"
 
 #include "crafts/Exp_3.h"
 #include "crafts/Exp_3Layout.h"
@@ -15,30 +15,14 @@ inline constexpr vt::Vec2 kBladeTips{0, 100};
 // The glue gun's nozzle is 90 left of and 50 below the finger.
 inline constexpr vt::Vec2 kNozzle{-90, -50};
 
-class SoccerGroundTest : public ActivityTest {
+class SoccerGroundTest : public CraftTest<Exp_3> {
   protected:
-    Exp_3* start() { return ground_ = run<Exp_3>(Exp_3::createScene(nullptr)); }
-    Exp_3* startPastIntro() {
-        Exp_3* ground = start();
-        closeIntroCard();
-        return ground;
-    }
-
-    // Moves the finger frame by frame from `from` to `to`; stops early once the phase changes.
-    void slideUntilStep(vt::Vec2 from, vt::Vec2 to, int steps = 16) {
-        const int startPhase = ground_->currentPhase();
-        for (int i = 1; i <= steps && ground_->currentPhase() == startPhase; ++i) {
-            testkit::frames(1);
-            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        }
-    }
+    static constexpr int kSlideFrames = 16;
     // Down at the first point, through the others, up at the last (unless `lift` is false); the finger
     // stops where the step is made.
     void through(const std::vector<vt::Vec2>& points, bool lift = true) {
-        const int startPhase = ground_->currentPhase();
         down(points.front());
-        for (size_t i = 1; i < points.size() && ground_->currentPhase() == startPhase; ++i)
-            slideUntilStep(points[i - 1], points[i]);
+        slideThrough(points.front(), {points.begin() + 1, points.end()}, {}, kSlideFrames);
         if (lift) up(points.back());
     }
     void carry(vt::Vec2 from, vt::Vec2 to) { through({from, to}); }
@@ -76,7 +60,7 @@ class SoccerGroundTest : public ActivityTest {
     }
 
     // Makes the step of `phase` and waits until its input pause is over.
-    void makeStep(int phase) { testkit::advance(gesture(phase)); }
+    void makeStep(int phase) override { testkit::advance(gesture(phase)); }
     // The touches of the step of `phase`; returns how long its input pause lasts.
     double gesture(int phase) {
         switch (phase) {
@@ -132,14 +116,7 @@ class SoccerGroundTest : public ActivityTest {
         static const std::vector<int> order{0, 1, 2, 3, 4, 20, 21, 5, 50, 6, 7, 8, 9};
         return order;
     }
-    void makeStepsBefore(int phase) {
-        for (int p : phases()) {
-            if (p == phase) return;
-            makeStep(p);
-        }
-    }
-
-    Exp_3* ground_ = nullptr;
+    std::vector<int> stepOrder() const override { return phases(); }
 };
 
 } // namespace activitytest

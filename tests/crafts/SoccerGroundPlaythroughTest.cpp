@@ -18,12 +18,9 @@ TEST(SoccerGroundPlaythrough, TheScriptMakesTheGroundFromTheMapToTheMap) {
     ASSERT_GE(at.pushed, 0);
 
     // The ball's star burst sounds 8 s before the completion screen.
-    const int last = lastIndexBefore(run, "particle_SFX.mp3", at.entered, at.pushed);
-    ASSERT_GE(last, 0);
-    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(last)), 8.0, 0.05);
-    const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", at.pushed);
-    ASSERT_GE(map, 0);
-    EXPECT_TRUE(has(run.line(map), "\"isExp3Completed\":true"));
+    expectSecondsBetween(run, lastIndexBefore(run, "particle_SFX.mp3", at.entered, at.pushed), at.pushed,
+                         8.0);
+    expectInDump(run, "LevelScreen", at.pushed, "\"isExp3Completed\":true");
 }
 
 } // namespace

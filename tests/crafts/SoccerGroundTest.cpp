@@ -3,46 +3,14 @@
 #include "tests/crafts/SoccerGroundMoves.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace activitytest {
 namespace {
 
 using namespace soccer;
 
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-vt::Node* node(const std::string& name) {
-    vt::Node* n = testkit::findNode(name);
-    EXPECT_NE(n, nullptr) << name;
-    return n;
-}
-
 std::string item(const char* member, int k) {
     return std::string(member) + "[" + std::to_string(k) + "]";
-}
-
-void expectAt(const std::string& name, vt::Vec2 p) {
-    const vt::Vec2 at = node(name)->position();
-    EXPECT_NEAR(at.x, p.x, 0.01) << name;
-    EXPECT_NEAR(at.y, p.y, 0.01) << name;
-}
-
-int markedCheckpoints() {
-    int marked = 0;
-    for (int i = 1; i <= 10; ++i)
-        marked += node(item("checkpoints", i))->tag() == 1;
-    return marked;
-}
-
-bool surfaceHasInk(const Exp_3& ground) {
-    const vt::Image& image = ground.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
 }
 
 TEST_F(SoccerGroundTest, TheStepsRunInTheirOrderToTheCompletionScreenEightSecondsAfterTheBall) {
@@ -64,14 +32,8 @@ TEST_F(SoccerGroundTest, TheStepsRunInTheirOrderToTheCompletionScreenEightSecond
     EXPECT_FALSE(testkit::traceHas("\"scene\":\"LevelCompletion\""));
     expectAt("panelBall", {578, 319});
     testkit::advance(0.2);
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - drop, 8.0, 0.05);
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - drop, 5.0, 0.05);
+    expectCompletionScreen(drop, 8.0, 5.0, 4);
     EXPECT_TRUE(isExp3Completed);
-    EXPECT_EQ(testkit::findNode("beforePicture")->dumpFile(), "Before_4.png");
-    EXPECT_EQ(testkit::findNode("afterPicture")->dumpFile(), "After_4.png");
 }
 
 // How long each drop keeps input off while its animation runs.
@@ -155,7 +117,7 @@ TEST_F(SoccerGroundTest, TapeLetGoAfterOneStripKeepsThatStripDone) {
     down(kTapeHome);
     EXPECT_FALSE(node("glueRings[1]")->isVisible()) << "a ring already taped stays done";
     EXPECT_TRUE(node("glueRings[2]")->isVisible());
-    slideUntilStep(kTapeHome, kTapeSpots[1]);
+    slideUntilStep(kTapeHome, kTapeSpots[1], kSlideFrames);
     EXPECT_EQ(ground->currentPhase(), 3);
 }
 
@@ -178,7 +140,7 @@ TEST_F(SoccerGroundTest, TheBladeTipsLieOnTheProbe) {
     startPastIntro();
     makeStepsBefore(20);
     down(kScissorsHome);
-    slideUntilStep(kScissorsHome, {300, 300});
+    slideUntilStep(kScissorsHome, {300, 300}, kSlideFrames);
     vt::Node* scissors = node("scissors");
     const vt::Size size = scissors->contentSize();
     // Ex1_Scissor_1.png: the tips are 80 left of and 30 above its centre.
@@ -195,15 +157,15 @@ TEST_F(SoccerGroundTest, ACutCountsOnlyWhenAllSixPointsArePassedBeforeTheFingerL
     makeStepsBefore(20);
     through(cutPath(1, 4));
     EXPECT_EQ(ground->stripsCut(), 0);
-    const int marked = markedCheckpoints();
+    const int marked = taggedCheckpoints();
     EXPECT_GE(marked, 3);
-    EXPECT_FALSE(surfaceHasInk(*ground)) << "the stroke is wiped";
+    EXPECT_FALSE(surfaceHasInk()) << "the stroke is wiped";
     EXPECT_EQ(ground->passedCheckpoints(), 0);
     EXPECT_FALSE(ground->isOnPath());
     EXPECT_EQ(node("scissors")->tag(), 1) << "the scissors stay held";
     testkit::advance(1.1);
     expectAt("scissors", kScissorsHome);
-    EXPECT_EQ(markedCheckpoints(), marked) << "the marks stay until the scissors are picked again";
+    EXPECT_EQ(taggedCheckpoints(), marked) << "the marks stay until the scissors are picked again";
 
     // A drag without a new pick moves the scissors, but the old marks keep the strip from being cut.
     std::vector<vt::Vec2> again = cutPath(1);
@@ -249,7 +211,7 @@ TEST_F(SoccerGroundTest, ATouchLiftsTheTopmostStripStillToBeLaid) {
     // Strip 2 lies 12 units above strip 1 and is drawn over it.
     down(kPieceSpots[0]);
     EXPECT_EQ(ground->selection(), 2);
-    slideUntilStep(kPieceSpots[0], {500, 560});
+    slideUntilStep(kPieceSpots[0], {500, 560}, kSlideFrames);
     expectAt("joinPieces[2]", {500, 560});
     expectAt("joinPieces[1]", kPieceSpots[0]);
     up({500, 560});

@@ -23,12 +23,8 @@ TEST(TableLampPlaythrough, TheScriptMakesTheLampFromTheMapToTheMap) {
     for (int i = at.entered; i < at.pushed; ++i)
         bursts += has(run.line(i), "particle_SFX.mp3");
     EXPECT_EQ(bursts, 6);
-    const int cheer = run.firstIndex("cheer.mp3", at.entered);
-    ASSERT_GE(cheer, 0);
-    EXPECT_NEAR(timeOf(run.line(at.pushed)) - timeOf(run.line(cheer)), 3.0, 0.05);
-    const int map = run.firstIndex("\"event\":\"dump\",\"scene\":\"LevelScreen\"", at.pushed);
-    ASSERT_GE(map, 0);
-    EXPECT_TRUE(has(run.line(map), "\"isExp2_2Completed\":true"));
+    expectSecondsBetween(run, run.firstIndex("cheer.mp3", at.entered), at.pushed, 3.0);
+    expectInDump(run, "LevelScreen", at.pushed, "\"isExp2_2Completed\":true");
 }
 
 } // namespace

@@ -5,38 +5,8 @@
 #include "engine/automation/Json.h"
 #include "engine/scene/Sprite.h"
 
-#include <cstdlib>
-
 namespace activitytest {
 namespace {
-
-double timeOf(const std::string& line) {
-    return std::atof(line.c_str() + line.find("\"t\":") + 4);
-}
-
-void expectAt(vt::Node* node, vt::Vec2 p) {
-    EXPECT_NEAR(node->position().x, p.x, 0.01) << node->name();
-    EXPECT_NEAR(node->position().y, p.y, 0.01) << node->name();
-}
-
-std::string fileOf(vt::Node* node) {
-    return node->dumpFile();
-}
-
-int taggedCheckpoints() {
-    int tagged = 0;
-    for (int i = 1; i <= 10; ++i)
-        tagged += testkit::findNode("checkpoints[" + std::to_string(i) + "]")->tag() == 1;
-    return tagged;
-}
-
-bool surfaceHasInk(const Exp_2_2& lamp) {
-    const vt::Image& image = lamp.strokeSurface()->texture()->image;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y).a != 0) return true;
-    return false;
-}
 
 TEST_F(TableLampTest, TheStepsRunInTheirOrderAndContinueInTheDarkEndsTheProject) {
     WhichLevelOpen = 7;
@@ -50,8 +20,8 @@ TEST_F(TableLampTest, TheStepsRunInTheirOrderAndContinueInTheDarkEndsTheProject)
         phases.push_back(phase());
     }
     EXPECT_EQ(phases, (std::vector<int>{0, 1, 2, 10, 3, 4, 5, 6}));
-    EXPECT_EQ(fileOf(node("tube")), "Exp_2_2_Light_bottle.png");
-    EXPECT_EQ(fileOf(node("background")), "Exp_2_2_BG.png");
+    EXPECT_EQ(fileOf("tube"), "Exp_2_2_Light_bottle.png");
+    EXPECT_EQ(fileOf("background"), "Exp_2_2_BG.png");
 
     tap({1080, 574});
     vt::Node* done = node("doneButton");
@@ -63,14 +33,8 @@ TEST_F(TableLampTest, TheStepsRunInTheirOrderAndContinueInTheDarkEndsTheProject)
     EXPECT_FALSE(inputOn());
     testkit::advance(4.2);
 
-    EXPECT_NEAR(timeOf(testkit::traceLines("cheer.mp3").at(0)) - tapped, 1.0, 0.05);
-    const auto pushes = testkit::traceLines("\"op\":\"push\"");
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_NE(pushes[0].find("\"scene\":\"LevelCompletion\""), std::string::npos);
-    EXPECT_NEAR(timeOf(pushes[0]) - tapped, 4.0, 0.05);
+    expectCompletionScreen(tapped, 4.0, 1.0, 3);
     EXPECT_TRUE(isExp2_2Completed);
-    EXPECT_EQ(fileOf(node("beforePicture")), "Before_3.png");
-    EXPECT_EQ(fileOf(node("afterPicture")), "After_3.png");
 }
 
 TEST_F(TableLampTest, EveryTouchEndInTheFirstStepPausesInputAndShowsTheTubeAgain) {
@@ -128,7 +92,7 @@ TEST_F(TableLampTest, ReleasesAwayFromTheTargetSendTheItemBack) {
         EXPECT_EQ(fileOf(item), c.file);
         EXPECT_EQ(phase(), c.step);
         if (c.step == 1) {
-            EXPECT_EQ(fileOf(node("tube")), "Exp2_2_Potato-Chips-tube_with_cap.png");
+            EXPECT_EQ(fileOf("tube"), "Exp2_2_Potato-Chips-tube_with_cap.png");
         }
     }
 }
@@ -144,14 +108,14 @@ TEST_F(TableLampTest, LettingTheMarkerGoMidTraceWipesTheLineAndTheDemoHandStaysA
     const vt::Vec2 at = slideThrough(placeOf("marker"), half, kTraceGrip);
     const int tagged = taggedCheckpoints();
     ASSERT_GT(tagged, 0);
-    EXPECT_TRUE(surfaceHasInk(*lamp));
+    EXPECT_TRUE(surfaceHasInk());
     EXPECT_EQ(hand->numberOfRunningActions(), 0);
     EXPECT_EQ(hand->position().x, game::parkingPoint.x);
     up(at);
 
     EXPECT_EQ(lamp->passedCheckpoints(), 0);
     EXPECT_FALSE(lamp->isOnPath());
-    EXPECT_FALSE(surfaceHasInk(*lamp));
+    EXPECT_FALSE(surfaceHasInk());
     EXPECT_EQ(node("marker")->tag(), 0);
     expectAt(node("marker"), at);
     EXPECT_EQ(taggedCheckpoints(), tagged) << "tags stay until the marker is picked again";
@@ -191,7 +155,7 @@ TEST_F(TableLampTest, ColouringCanStopAndGoOnWhereItWas) {
     EXPECT_FALSE(inputOn());
     testkit::advance(2.9);
     EXPECT_FALSE(inputOn());
-    EXPECT_EQ(fileOf(node("lid")), "Exp_2_2_Cap_Marker2.png");
+    EXPECT_EQ(fileOf("lid"), "Exp_2_2_Cap_Marker2.png");
     EXPECT_EQ(node("guidePopup")->scaleX(), 0.0f);
     testkit::advance(0.2);
     EXPECT_TRUE(inputOn());
@@ -213,13 +177,13 @@ TEST_F(TableLampTest, TheRoomLightOnHidesTheShadeAndStopsTheTubeWhereItIs) {
     EXPECT_TRUE(lid->isVisible());
     EXPECT_LT(tube->localZOrder(), shade->localZOrder());
     EXPECT_GT(lid->localZOrder(), shade->localZOrder());
-    EXPECT_EQ(fileOf(node("lightSwitch")), "Exp_2_1_Switch_off.png");
+    EXPECT_EQ(fileOf("lightSwitch"), "Exp_2_1_Switch_off.png");
 
     testkit::advance(1.0);
     tap({1080, 574});
     EXPECT_FALSE(lid->isVisible());
     EXPECT_FALSE(shade->isVisible());
-    EXPECT_EQ(fileOf(node("lightSwitch")), "Exp_2_1_switch_on.png");
+    EXPECT_EQ(fileOf("lightSwitch"), "Exp_2_1_switch_on.png");
     const vt::Vec2 stopped = tube->position();
     EXPECT_GT(stopped.x, 522.0f) << "the tube was on its way to the right";
     testkit::advance(2.5);

@@ -1,0 +1,169 @@
+#if defined(__EMSCRIPTEN__)
+
+// The browser edition decodes pictures with the browser's own decoder while the page loads (see
+// web/vorlentide.js); this reads them back by path. Saving writes plain stored-deflate PNG files.
+
+#include "engine/render/Png.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+// 1 with the size in `size` when the page decoded `path`; 0 when it did not.
+EM_JS(int, vt_image_size, (const char* path, int* size), {
+    const bitmap = Module.vtImages && Module.vtImages.get(UTF8ToString(path));
+    if (!bitmap) return 0;
+    HEAP32[size >> 2] = bitmap.width;
+    HEAP32[(size >> 2) + 1] = bitmap.height;
+    return 1;
+});
+// Straight RGBA bytes of the decoded picture into `pixels`.
+EM_JS(void, vt_image_pixels, (const char* path, uint8_t* pixels, int width, int height),
+      { Module.vtPage.readImage(UTF8ToString(path), pixels, width, height); });
+// Why the page could not decode `path`, or null when it never saw it.
+EM_JS(char*, vt_image_problem, (const char* path), {
+    const why = Module.vtImageProblems && Module.vtImageProblems.get(UTF8ToString(path));
+    return why ? allocateUTF8(why) : 0;
+});
+
+namespace vt {
+namespace {
+
+void setError(std::string* error, const std::string& message) {
+    if (error) *error = message;
+}
+
+std::string undecodedReason(const std::string& path) {
+    char* why = vt_image_problem(path.c_str());
+    if (why) {
+        std::string out = why;
+        std::free(why);
+        return out;
+    }
+    std::error_code code;
+    return std::filesystem::is_regular_file(path, code) ? "the browser could not decode it" : "no such file";
+}
+
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    putBigEndian(out, static_cast<uint32_t>(data.size()));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBigEndian(out, crc32(out.data() + typeAt, out.size() - typeAt));
+}
+
+// A zlib stream of stored blocks: no compression, but any reader takes it.
+std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> out = {0x78, 0x01};
+    constexpr size_t kMostBlock = 65535;
+    size_t at = 0;
+    do {
+        const size_t size = std::min(kMostBlock, raw.size() - at);
+        out.push_back(at + size == raw.size() ? 1 : 0);
+        out.push_back(static_cast<uint8_t>(size));
+        out.push_back(static_cast<uint8_t>(size >> 8));
+        out.push_back(static_cast<uint8_t>(~size));
+        out.push_back(static_cast<uint8_t>(~size >> 8));
+        out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                   raw.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    } while (at < raw.size());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    putBigEndian(out, b << 16 | a);
+    return out;
+}
+
+std::vector<uint8_t> encodePng(const Image& image) {
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(image.height()) * (static_cast<size_t>(image.width()) * 4 + 1));
+    for (int y = 0; y < image.height(); ++y) {
+        raw.push_back(0); // no filter
+        const uint32_t* row = image.row(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const uint32_t p = unpremultiply(row[x]);
+            for (int shift = 0; shift < 32; shift += 8)
+                raw.push_back(static_cast<uint8_t>(p >> shift));
+        }
+    }
+    std::vector<uint8_t> header;
+    putBigEndian(header, static_cast<uint32_t>(image.width()));
+    putBigEndian(header, static_cast<uint32_t>(image.height()));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", storedZlib(raw));
+    putChunk(png, "IEND", {});
+    return png;
+}
+
+} // namespace
+
+std::optional<Image> loadPng(const std::string& path, std::string* error) {
+    int size[2] = {0, 0};
+    if (!vt_image_size(path.c_str(), size)) {
+        setError(error, path + ": " + undecodedReason(path));
+        return std::nullopt;
+    }
+    constexpr int64_t kMostPixels = 8192ll * 8192ll;
+    if (size[0] <= 0 || size[1] <= 0 || size[0] > 16384 || size[1] > 16384 ||
+        static_cast<int64_t>(size[0]) * size[1] > kMostPixels) {
+        setError(error, path + ": unsupported picture size");
+        return std::nullopt;
+    }
+    Image image(size[0], size[1]);
+    vt_image_pixels(path.c_str(), reinterpret_cast<uint8_t*>(image.data()), size[0], size[1]);
+    uint32_t* p = image.data();
+    for (size_t i = 0, n = static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]); i < n; ++i)
+        p[i] = premultiply(p[i]);
+    return image;
+}
+
+bool savePng(const std::string& path, const Image& image, std::string* error) {
+    if (image.empty()) {
+        setError(error, path + ": empty picture");
+        return false;
+    }
+    const std::vector<uint8_t> png = encodePng(image);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+        setError(error, path + ": cannot be written");
+        return false;
+    }
+    return true;
+}
+
+} // namespace vt
+
+#endif

@@ -1,0 +1,513 @@
+#!/usr/bin/env python3
+"""The browser edition in a real browser: Debian's headless Chromium, driven over its DevTools
+protocol, opens the served page on the loopback and plays the photo frame with touch events, from
+the splash through the main menu, the map and the project to the completion screen and back to the
+map. It reads the game's trace from the page, checks screenshots are the game and not a blank canvas,
+that the sounds really started, that a reload keeps the settings and that, with the server gone,
+a reload still starts the game from the offline copy.
+
+It reports the size of the code and assets, the time from page load to the splash and the drawing
+time a frame in the browser beside the desktop's on the same scenes (the headless benchmark)."""
+
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+DESIGN_WIDTH, DESIGN_HEIGHT = 1024, 768
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# --- Chromium over its DevTools pipe (file descriptors 3 and 4, messages ending in NUL) ---
+
+
+class Browser:
+    def __init__(self, profile, width, height):
+        chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+        check(chromium, "chromium not found: install the Debian package chromium (scripts/install-deps.sh)")
+        to_browser_read, self._to_browser = os.pipe()
+        self._from_browser, from_browser_write = os.pipe()
+        flags = [
+            "--headless=new", "--remote-debugging-pipe", f"--user-data-dir={profile}",
+            f"--window-size={width},{height}", "--no-first-run", "--no-default-browser-check",
+            "--disable-gpu", "--disable-extensions", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync", "--metrics-recording-only",
+            "--mute-audio", "about:blank",
+        ]
+        if os.geteuid() == 0:
+            flags.insert(0, "--no-sandbox")  # Chromium refuses to sandbox itself as root
+        self._process = subprocess.Popen(
+            # 3 and 4 are named too, or they would be closed again after the copies land on them.
+            [chromium] + flags, pass_fds=(3, 4, to_browser_read, from_browser_write),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=lambda: (os.dup2(to_browser_read, 3), os.dup2(from_browser_write, 4)))
+        os.close(to_browser_read)
+        os.close(from_browser_write)
+        self._next_id = 0
+        self._buffer = b""
+        self.console = []
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=5)
+        except Exception:
+            pass
+        try:
+            self._process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self._process.kill()
+            self._process.wait()
+        os.close(self._to_browser)
+        os.close(self._from_browser)
+
+    def _read_message(self, deadline):
+        while b"\0" not in self._buffer:
+            if time.monotonic() > deadline:
+                raise Failure("Chromium did not answer in time")
+            ready, _, _ = select.select([self._from_browser], [], [], 0.5)
+            if ready:
+                chunk = os.read(self._from_browser, 1 << 20)
+                if not chunk:
+                    raise Failure("Chromium went away")
+                self._buffer += chunk
+        message, self._buffer = self._buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, params=None, session=None, timeout=30):
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            reply = self._read_message(deadline)
+            if reply.get("method") == "Runtime.consoleAPICalled":
+                args = reply["params"].get("args", [])
+                self.console.append(" ".join(str(a.get("value", "")) for a in args))
+            if reply.get("id") == self._next_id:
+                if "error" in reply:
+                    raise Failure(f"{method}: {reply['error'].get('message')}")
+                return reply.get("result", {})
+
+
+class Page:
+    def __init__(self, browser, width, height):
+        self.browser = browser
+        target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.rect = None
+
+    def call(self, method, params=None, timeout=30):
+        return self.browser.call(method, params, self.session, timeout)
+
+    def evaluate(self, expression, timeout=30):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True}, timeout)
+        if "exceptionDetails" in result:
+            raise Failure(f"page script failed: {expression}: {result['exceptionDetails'].get('text')}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, what, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                if self.evaluate(expression):
+                    return
+            except Failure:
+                pass  # the page is between documents
+            time.sleep(0.1)
+        raise Failure(f"timed out waiting for {what}")
+
+    def open(self, url):
+        self.call("Page.navigate", {"url": url})
+        self.wait_for("window.vorlentide && window.vorlentide.firstFrameAt !== null", "the first frame", 90)
+        self.rect = self.evaluate(
+            "(() => { const r = document.getElementById('game').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+
+    def trace(self):
+        return [json.loads(line) for line in self.evaluate("window.vorlentide.trace")
+                if line.startswith("{")]
+
+    # Design points (origin bottom-left, y up) to the page's CSS pixels.
+    def client_point(self, x, y):
+        left, top, width, height = self.rect
+        return left + x / DESIGN_WIDTH * width, top + (1 - y / DESIGN_HEIGHT) * height
+
+    def touch(self, kind, x, y):
+        cx, cy = self.client_point(x, y)
+        points = [] if kind == "touchEnd" else [{"x": cx, "y": cy, "id": 1}]
+        self.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def back_key(self):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                                 "windowsVirtualKeyCode": 27})
+
+    # A quarter of the view is enough to tell the game from a blank canvas, and quick to read back.
+    def screenshot(self, scale=0.25):
+        clip = {"x": 0, "y": 0, "width": DESIGN_WIDTH, "height": DESIGN_HEIGHT, "scale": scale}
+        return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png", "clip": clip})["data"])
+
+
+# --- playing a game script with touches, in real time ---
+
+FRAME = 1 / 60
+
+
+def numbers(words):
+    return [float(w) for w in words]
+
+
+def play_script(page, path, shots):
+    """Plays the script's commands as a finger would, keeping time with the game's own clock so that a
+    busy machine does not make the finger early; `shot` keeps a screenshot, `dump` asks the game for a
+    dump into its trace."""
+    clock = page.evaluate("Module._vt_web_time()")
+
+    def wait(seconds):
+        nonlocal clock
+        clock += seconds
+        deadline = time.monotonic() + seconds * 4 + 10
+        while page.evaluate("Module._vt_web_time()") < clock - 1e-6:
+            check(time.monotonic() < deadline, "the game's clock stopped")
+            time.sleep(0.004)
+
+    def stroke(points, seconds):
+        frames = max(1, round(seconds / FRAME))
+        page.touch("touchStart", *points[0])
+        lengths = [0.0]
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            lengths.append(lengths[-1] + ((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5)
+        for frame in range(1, frames + 1):
+            wait(FRAME)
+            page.touch("touchMove", *along(points, lengths, lengths[-1] * frame / frames))
+        page.touch("touchEnd", *points[-1])
+
+    with open(path) as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            command, args = words[0], words[1:]
+            if command == "wait":
+                wait(float(args[0]))
+            elif command == "tap":
+                x, y = numbers(args)
+                page.touch("touchStart", x, y)
+                wait(FRAME)
+                page.touch("touchEnd", x, y)
+            elif command == "drag":
+                values = numbers(args)
+                stroke([(values[0], values[1]), (values[2], values[3])], values[4] if len(values) > 4 else 0.5)
+            elif command == "path":
+                values = numbers(args)
+                stroke(list(zip(values[1::2], values[2::2])), values[0])
+            elif command in ("down", "move", "up"):
+                page.touch({"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[command], *numbers(args))
+            elif command == "back":
+                page.back_key()
+            elif command == "dump":
+                page.evaluate("Module._vt_web_dump()")
+            elif command == "shot":
+                shots[args[0]] = page.screenshot()
+            elif command == "quit":
+                break
+
+
+def along(points, lengths, distance):
+    for i in range(1, len(points)):
+        if distance <= lengths[i] or i == len(points) - 1:
+            span = lengths[i] - lengths[i - 1]
+            t = 0 if span == 0 else min(1, (distance - lengths[i - 1]) / span)
+            (ax, ay), (bx, by) = points[i - 1], points[i]
+            return ax + (bx - ax) * t, ay + (by - ay) * t
+    return points[-1]
+
+
+# --- pictures ---
+
+
+def png_pixels(data):
+    """RGB(A) rows of an 8-bit PNG, as Chromium writes its screenshots."""
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "the screenshot is not a PNG")
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour = header[0], header[1], header[2], header[3]
+    check(depth == 8 and colour in (2, 6), "unexpected screenshot format")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, channels, rows
+
+
+KEPT_SHOTS = {}
+
+
+def looks_like_the_game(data, name):
+    """Many colours over the whole canvas, not one flat fill."""
+    KEPT_SHOTS[name] = data
+    width, height, channels, rows = png_pixels(data)
+    colours = set()
+    for y in range(0, height, 2):
+        row = rows[y]
+        for x in range(0, width, 2):
+            colours.add(row[x * channels:x * channels + 3])
+    check(len(colours) > 200, f"screenshot {name} looks blank: {len(colours)} colours")
+    return len(colours)
+
+
+# --- the checks ---
+
+
+def scenes_of(trace):
+    return [e["scene"] for e in trace if e.get("event") == "scene"]
+
+
+def check_playthrough(page, trace, shots):
+    scenes = scenes_of(trace)
+    for scene in ("Splace_Screen", "Main_Screen", "LevelScreen", "Exp_1", "LevelCompletion"):
+        check(scene in scenes, f"the game never showed {scene}: {scenes}")
+    check(scenes[-1] == "LevelScreen", f"the photo frame did not end on the map: {scenes}")
+    dumps = [e for e in trace if e.get("event") == "dump"]
+    check(dumps and dumps[-1]["state"].get("isExp1Completed") is True,
+          "the photo frame is not marked completed in the game's last dump")
+    first_step = [e for e in trace if e.get("event") == "effect" and e.get("file") == "particle_SFX.mp3"]
+    check(first_step, "the photo frame's first step was never made (no star burst sound)")
+    effects = [e for e in trace if e.get("event") == "effect" and e.get("op") == "play"]
+    music = [e for e in trace if e.get("event") == "music" and e.get("op") == "play"]
+    check(music and effects, "no sound calls in the trace")
+    started = page.evaluate("window.vorlentide.soundsStarted")
+    check(started > 0, "Web Audio never started a sound after the first touch")
+    for name, data in shots.items():
+        looks_like_the_game(data, name)
+    return len(effects), started
+
+
+def check_phone_letterbox(page):
+    """On a phone on its side the frame keeps its shape between bands; back to the tablet size after."""
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 844, "height": 390, "deviceScaleFactor": 2, "mobile": True})
+    box = ("(() => { const c = document.getElementById('game'), r = c.getBoundingClientRect();"
+           " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
+    expected = [162, 0, 520, 390, 1040, 780]
+    page.wait_for(f"(({box}).every((v, i) => Math.abs(v - {expected}[i]) <= 1))", "the letterboxed canvas", 5)
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": DESIGN_WIDTH, "height": DESIGN_HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+
+
+def check_settings_kept(page, url):
+    stored = page.evaluate(
+        "Object.keys(localStorage).filter(k => k.startsWith('vorlentide:'))"
+        ".map(k => localStorage.getItem(k)).join('\\n')")
+    check("FirstTimeLaunch=true" in stored, f"the settings are not in local storage: {stored!r}")
+    page.open(url)
+    trace = page.trace()
+    writes = [e for e in trace if e.get("event") == "setting" and e.get("op") == "set"]
+    check(not writes, f"a reload started afresh instead of keeping the settings: {writes}")
+
+
+def traced(page, fragment):
+    return f"window.vorlentide.trace.some(l => l.includes({json.dumps(fragment)}))"
+
+
+def check_exit_and_goodbye(page):
+    """The browser's back on the main screen asks the exit question on the game's own card; yes leaves
+    the page on the goodbye card, and a tap there starts the game again."""
+    page.wait_for(traced(page, '"op":"on","layer":"Main_Screen"'), "the main screen's back key", 30)
+    page.evaluate("history.back()")
+    page.wait_for(traced(page, '"event":"exitCard","op":"show"'), "the exit card", 10)
+    check(any(e.get("call") == "exitpopup" for e in page.trace()), "the back key did not ask the host")
+    looks_like_the_game(page.screenshot(), "exit card")
+    page.touch("touchStart", 422, 318)
+    time.sleep(FRAME * 2)
+    page.touch("touchEnd", 422, 318)
+    page.wait_for("window.vorlentide.left && !document.getElementById('goodbye').hidden", "the goodbye card", 10)
+    looks_like_the_game(page.screenshot(), "goodbye card")
+    page.touch("touchStart", 512, 384)
+    page.touch("touchEnd", 512, 384)
+    page.wait_for("!window.vorlentide.left && window.vorlentide.firstFrameAt !== null", "the game again", 60)
+
+
+def check_offline_start(page, url, server):
+    page.wait_for("navigator.serviceWorker.controller !== null", "the offline copy to take over", 60)
+    page.evaluate("navigator.serviceWorker.ready.then(() => true)")
+    server.shutdown()
+    server.server_close()
+    page.open(url)
+    page.wait_for("window.vorlentide.trace.some(l => l.includes('\"Splace_Screen\"'))", "the splash offline")
+    missing = page.evaluate("window.vorlentide.missingAssets.length")
+    check(missing == 0, f"{missing} assets were not in the offline copy")
+    looks_like_the_game(page.screenshot(), "offline")
+
+
+def check_blocked_storage(page, url):
+    """Storage that refuses every read and write: the game starts with the defaults, as on a first
+    start, and says so once."""
+    page.call("Page.addScriptToEvaluateOnNewDocument", {"source": (
+        "Storage.prototype.getItem = function () { throw new DOMException('blocked', 'SecurityError'); };"
+        "Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };")})
+    page.open(url)
+    page.wait_for(traced(page, '"op":"flush"'), "the first start's settings", 10)
+    time.sleep(0.5)
+    writes = [e["key"] for e in page.trace() if e.get("event") == "setting" and e.get("op") == "set"]
+    check("FirstTimeLaunch" in writes, f"blocked storage did not read as a first start: {writes}")
+    said = [w for w in page.evaluate("window.vorlentide.warnings") if "storage" in w]
+    check(len(said) == 1, f"blocked storage was not said exactly once: {said}")
+
+
+# --- figures ---
+
+
+def sizes(site):
+    code = sum(os.path.getsize(os.path.join(site, n)) for n in ("vorlentide.wasm", "vorlentide.js"))
+    assets = 0
+    for root, _, files in os.walk(os.path.join(site, "assets")):
+        assets += sum(os.path.getsize(os.path.join(root, n)) for n in files)
+    return code, assets
+
+
+def desktop_draw_times(bench, script):
+    if not bench or not os.path.exists(bench):
+        return {}
+    out = subprocess.run([bench, script], capture_output=True, text=True, timeout=300).stdout
+    times = {}
+    for line in out.splitlines():
+        words = line.split()
+        if len(words) >= 5 and words[2] == "frames" and words[3] == "draw":
+            times[words[0]] = float(words[4])
+    return times
+
+
+def report(site, load_ms, browser_frames, desktop):
+    code, assets = sizes(site)
+    print(f"code {code / 1e6:.2f} MB (wasm + js), assets {assets / 1e6:.2f} MB")
+    print(f"page load to the splash's first frame: {load_ms:.0f} ms")
+    print(f"{'scene':<18}{'frames':>8}{'browser ms':>12}{'desktop ms':>12}")
+    for scene, stats in sorted(browser_frames.items()):
+        if scene == "none" or not stats["count"]:
+            continue
+        mean = stats["totalMs"] / stats["count"]
+        desk = f"{desktop[scene]:.3f}" if scene in desktop else "-"
+        print(f"{scene:<18}{stats['count']:>8}{mean:>12.3f}{desk:>12}")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json"}
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--site", required=True, help="the built web edition (scripts/build-web.sh)")
+    parser.add_argument("--repo", required=True)
+    parser.add_argument("--work", required=True, help="a scratch folder for the browser's profile and shots")
+    parser.add_argument("--bench", help="the desktop's playthrough_bench, for the frame times beside")
+    args = parser.parse_args()
+    check(os.path.exists(os.path.join(args.site, "index.html")), f"no web edition in {args.site}")
+    script = os.path.join(args.repo, "scripts", "playthrough_exp1.txt")
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    handler = functools.partial(QuietHandler, directory=args.site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{server.server_address[1]}/"
+
+    browser = Browser(tempfile.mkdtemp(dir=args.work, prefix="profile-"), DESIGN_WIDTH, DESIGN_HEIGHT)
+    try:
+        page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT)
+        page.open(url)
+        load_ms = page.evaluate("window.vorlentide.firstFrameAt")
+        shots = {}
+        play_script(page, script, shots)
+        page.wait_for("window.vorlentide.scene === 'LevelScreen'", "the map after the photo frame", 10)
+        trace = page.trace()
+        effects, started = check_playthrough(page, trace, shots)
+        frames = page.evaluate("window.vorlentide.frames")
+        warnings = page.evaluate("window.vorlentide.warnings")
+        print(f"played {script} with touches: scenes {' > '.join(scenes_of(trace))}")
+        print(f"{effects} effects asked for, {started} started by Web Audio; {len(shots)} screenshots in {args.work}")
+        if warnings:
+            print("the game said: " + " | ".join(warnings))
+        check_phone_letterbox(page)
+        print("on a phone's screen the canvas is letterboxed at the screen's density")
+        check_settings_kept(page, url)
+        print("a reload kept the settings")
+        check_exit_and_goodbye(page)
+        print("back on the main screen showed the exit card; yes left on the goodbye card; a tap started again")
+        check_offline_start(page, url, server)
+        print("with the server gone, a reload started the game from the offline copy")
+        check_blocked_storage(page, url)
+        print("with the storage blocked the game started on the defaults and said so once")
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        for line in browser.console[-20:]:
+            print("  console: " + line[:300], file=sys.stderr)
+        return 1
+    finally:
+        browser.close()
+        for name, data in KEPT_SHOTS.items():
+            with open(os.path.join(args.work, name.replace(" ", "_") + ".png"), "wb") as f:
+                f.write(data)
+    report(args.site, load_ms, frames, desktop_draw_times(args.bench, script))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,455 @@
+// The page of the browser edition. It loads the packaged assets behind a progress bar while the code
+// compiles, hands them to the game (pictures decoded, fonts registered and sounds decoded by the
+// browser), carries the finger, the back key and the page's visibility to the game, shows its frames,
+// plays its sounds with Web Audio and says goodbye when the child leaves.
+"use strict";
+
+(function () {
+  const ASSET_FOLDER = "/assets";
+  const SETTINGS_FOLDER = "/settings";
+  // The same limits as the desktop's PNG reader: a header claiming more is refused before decoding.
+  const MOST_SIDE = 16384;
+  const MOST_PIXELS = 8192 * 8192;
+  const PARALLEL_LOADS = 6;
+
+  // What the game did, for the browser test and for anyone looking in the console.
+  const page = {
+    trace: [],
+    warnings: [],
+    scene: null,
+    frames: {},
+    firstFrameAt: null,
+    assetsLoadedAt: null,
+    missingAssets: [],
+    soundsStarted: 0,
+    left: false,
+  };
+  window.vorlentide = page;
+
+  const canvas = document.getElementById("game");
+  const screen = canvas.getContext("2d", { alpha: false });
+  const scratch = document.createElement("canvas").getContext("2d", { willReadFrequently: true });
+  const fontFamilies = [];
+  const fontIds = new Map();
+  let imageData = null;
+  let running = false;
+
+  function traced(line) {
+    page.trace.push(line);
+    if (line.charAt(0) !== "{") return;
+    try {
+      const event = JSON.parse(line);
+      if (event.event === "scene") page.scene = event.scene;
+    } catch (e) {
+      // Not a trace line.
+    }
+  }
+
+  // --- sound ---
+
+  const audio = {
+    context: null,
+    buffers: new Map(),
+    music: null,
+    musicGain: null,
+    effectsGain: null,
+    effects: new Map(),
+    touched: false,
+
+    start() {
+      try {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        this.context = new Context();
+        this.musicGain = this.context.createGain();
+        this.effectsGain = this.context.createGain();
+        this.musicGain.connect(this.context.destination);
+        this.effectsGain.connect(this.context.destination);
+      } catch (e) {
+        this.context = null; // the game goes on silently
+      }
+    },
+    available() {
+      return this.context !== null;
+    },
+    has(path) {
+      return this.buffers.has(path);
+    },
+    async decode(path, bytes) {
+      if (!this.context) return;
+      try {
+        const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+        this.buffers.set(path, await this.context.decodeAudioData(copy));
+      } catch (e) {
+        // Left out: the game says once that it cannot play it.
+      }
+    },
+    // Browsers start sound only from a touch or a key.
+    unlock() {
+      this.touched = true;
+      if (this.context && this.context.state === "suspended") this.context.resume().catch(() => {});
+    },
+    playMusic(path, loop) {
+      this.stopMusic();
+      const source = this.context.createBufferSource();
+      source.buffer = this.buffers.get(path);
+      source.loop = loop;
+      source.connect(this.musicGain);
+      // On a context still waiting for the first touch this begins once it runs.
+      source.start();
+      this.music = source;
+    },
+    stopMusic() {
+      if (!this.music) return;
+      try {
+        this.music.stop();
+      } catch (e) {
+        // Already ended.
+      }
+      this.music = null;
+    },
+    setMusicVolume(volume) {
+      if (this.musicGain) this.musicGain.gain.value = volume;
+    },
+    playEffect(id, path, loop, pitch, pan, gain) {
+      // Before the first touch sound cannot start, and an effect would only sound late, out of its
+      // moment; from the touch on, the context is resuming and plays what it is given.
+      if (!this.touched || this.context.state === "closed") return;
+      const source = this.context.createBufferSource();
+      source.buffer = this.buffers.get(path);
+      source.loop = loop;
+      source.playbackRate.value = pitch;
+      const level = this.context.createGain();
+      level.gain.value = gain;
+      source.connect(level);
+      let last = level;
+      if (this.context.createStereoPanner) {
+        const panner = this.context.createStereoPanner();
+        panner.pan.value = Math.max(-1, Math.min(1, pan));
+        level.connect(panner);
+        last = panner;
+      }
+      last.connect(this.effectsGain);
+      source.onended = () => this.effects.delete(id);
+      this.effects.set(id, source);
+      source.start();
+      page.soundsStarted++;
+    },
+    stopEffect(id) {
+      const source = this.effects.get(id);
+      if (!source) return;
+      this.effects.delete(id);
+      try {
+        source.stop();
+      } catch (e) {
+        // Already ended.
+      }
+    },
+    stopAllEffects() {
+      for (const id of Array.from(this.effects.keys())) this.stopEffect(id);
+    },
+    setEffectsVolume(volume) {
+      if (this.effectsGain) this.effectsGain.gain.value = volume;
+    },
+    pause(paused) {
+      if (!this.context || this.context.state === "closed") return;
+      (paused ? this.context.suspend() : this.context.resume()).catch(() => {});
+    },
+    close() {
+      if (this.context && this.context.state !== "closed") this.context.close().catch(() => {});
+    },
+  };
+
+  // --- the assets ---
+
+  function showProgress(fraction) {
+    const width = Math.round(584 * Math.max(0, Math.min(1, fraction)));
+    document.getElementById("loader-fill").setAttribute("width", String(width));
+    document.getElementById("loader-shine").setAttribute("width", String(Math.max(0, width - 24)));
+  }
+
+  function pngSize(bytes) {
+    if (bytes.length < 24 || bytes[0] !== 0x89 || bytes[1] !== 0x50) return null;
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    return { width: view.getUint32(16), height: view.getUint32(20) };
+  }
+
+  async function decodePicture(path, bytes) {
+    const size = pngSize(bytes);
+    if (size && (size.width > MOST_SIDE || size.height > MOST_SIDE || size.width * size.height > MOST_PIXELS)) {
+      Module.vtImageProblems.set(path, "unsupported picture size");
+      return;
+    }
+    try {
+      const blob = new Blob([bytes], { type: "image/png" });
+      const options = { premultiplyAlpha: "none", colorSpaceConversion: "none" };
+      Module.vtImages.set(path, await createImageBitmap(blob, options));
+    } catch (e) {
+      Module.vtImageProblems.set(path, "not a picture the browser could decode");
+    }
+  }
+
+  async function registerFont(path, bytes) {
+    try {
+      const family = "vorlentide-face-" + fontFamilies.length;
+      const face = new FontFace(family, bytes.slice().buffer);
+      await face.load();
+      document.fonts.add(face);
+      fontIds.set(path, fontFamilies.length);
+      fontFamilies.push(family);
+    } catch (e) {
+      // Unreadable: the game falls back to another face and says so.
+    }
+  }
+
+  function prepare(path, bytes) {
+    const ext = path.slice(path.lastIndexOf(".")).toLowerCase();
+    if (ext === ".png") return decodePicture(path, bytes);
+    if (ext === ".ttf" || ext === ".otf" || ext === ".ttc") return registerFont(path, bytes);
+    if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") return audio.decode(path, bytes);
+    return Promise.resolve();
+  }
+
+  function assetUrl(name) {
+    return "assets/" + name.split("/").map(encodeURIComponent).join("/");
+  }
+
+  async function fetchBytes(url) {
+    try {
+      const response = await fetch(url);
+      return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // Everything listed, fetched a few at a time; a file that cannot be had stays missing, and the game
+  // treats it as the desktop treats a missing file.
+  async function loadAssets() {
+    let list = [];
+    try {
+      list = await (await fetch("assets.json")).json();
+    } catch (e) {
+      return []; // no asset folder: the game says so up front
+    }
+    const total = list.reduce((sum, entry) => sum + entry.size, 0) || 1;
+    let done = 0;
+    const files = [];
+    let next = 0;
+    async function worker() {
+      while (next < list.length) {
+        const entry = list[next++];
+        const bytes = await fetchBytes(assetUrl(entry.name));
+        if (bytes) {
+          const path = ASSET_FOLDER + "/" + entry.name;
+          files.push({ path, bytes });
+          await prepare(path, bytes);
+        } else {
+          page.missingAssets.push(entry.name);
+        }
+        done += entry.size;
+        showProgress(done / total);
+      }
+    }
+    const workers = [];
+    for (let i = 0; i < PARALLEL_LOADS; i++) workers.push(worker());
+    await Promise.all(workers);
+    page.assetsLoadedAt = performance.now();
+    return files;
+  }
+
+  function writeFiles(files) {
+    Module.FS.mkdirTree(ASSET_FOLDER);
+    Module.FS.mkdirTree(SETTINGS_FOLDER);
+    for (const file of files) {
+      Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf("/")));
+      Module.FS.writeFile(file.path, file.bytes);
+    }
+  }
+
+  // --- what the game calls ---
+
+  function placeCanvas(left, top, width, height) {
+    const style = canvas.style;
+    style.left = left + "px";
+    style.top = top + "px";
+    style.width = width + "px";
+    style.height = height + "px";
+  }
+
+  function present(pixels, width, height, drawMs) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      imageData = null;
+    }
+    const buffer = Module.HEAPU8.buffer;
+    // A view over the game's own frame: one upload a frame, no copy on this side.
+    if (!imageData || imageData.data.buffer !== buffer || imageData.data.byteOffset !== pixels) {
+      imageData = new ImageData(new Uint8ClampedArray(buffer, pixels, width * height * 4), width, height);
+    }
+    screen.putImageData(imageData, 0, 0);
+    const scene = page.scene || "none";
+    const stats = page.frames[scene] || (page.frames[scene] = { count: 0, totalMs: 0, worstMs: 0 });
+    stats.count++;
+    stats.totalMs += drawMs;
+    stats.worstMs = Math.max(stats.worstMs, drawMs);
+    if (page.firstFrameAt === null) {
+      page.firstFrameAt = performance.now();
+      document.getElementById("loader").hidden = true;
+    }
+  }
+
+  function readImage(path, pixels, width, height) {
+    const context = scratch;
+    if (context.canvas.width < width || context.canvas.height < height) {
+      context.canvas.width = Math.max(context.canvas.width, width);
+      context.canvas.height = Math.max(context.canvas.height, height);
+    }
+    context.globalCompositeOperation = "copy";
+    context.drawImage(Module.vtImages.get(path), 0, 0);
+    context.globalCompositeOperation = "source-over";
+    Module.HEAPU8.set(context.getImageData(0, 0, width, height).data, pixels);
+  }
+
+  function fontFace(path) {
+    const id = fontIds.get(path);
+    return id === undefined ? -1 : id;
+  }
+
+  function setFont(face, size) {
+    const font = size + 'px "' + fontFamilies[face] + '"';
+    if (scratch.font !== font) scratch.font = font;
+  }
+
+  function measure(face, size, text) {
+    setFont(face, size);
+    return scratch.measureText(text);
+  }
+
+  function drawGlyph(face, size, text, coverage, width, height, originX, baseline) {
+    const context = scratch;
+    if (context.canvas.width < width || context.canvas.height < height) {
+      context.canvas.width = Math.max(context.canvas.width, width);
+      context.canvas.height = Math.max(context.canvas.height, height);
+    }
+    context.clearRect(0, 0, width, height);
+    setFont(face, size);
+    context.textBaseline = "alphabetic";
+    context.textAlign = "left";
+    context.fillStyle = "#FFFFFF";
+    context.fillText(text, originX, baseline);
+    const rgba = context.getImageData(0, 0, width, height).data;
+    const out = Module.HEAPU8;
+    for (let i = 0, n = width * height; i < n; i++) out[coverage + i] = rgba[i * 4 + 3];
+  }
+
+  // Yes on the exit card: an installed app's window closes where the browser lets it; a page, or a
+  // window that stays, shows the goodbye card, and a tap on it starts the game again.
+  function leave() {
+    running = false;
+    page.left = true;
+    audio.close();
+    const installed =
+      window.matchMedia("(display-mode: fullscreen)").matches ||
+      window.matchMedia("(display-mode: standalone)").matches;
+    if (installed) window.close();
+    setTimeout(showGoodbye, installed ? 300 : 0);
+  }
+
+  function showGoodbye() {
+    canvas.hidden = true;
+    const card = document.getElementById("goodbye");
+    card.hidden = false;
+    card.addEventListener("pointerup", () => window.location.reload(), { once: true });
+  }
+
+  // --- the page's input ---
+
+  const PHASE = { down: 0, move: 1, up: 2, cancel: 3, leave: 4 };
+
+  function pointer(phase) {
+    return (event) => {
+      if (!running) return;
+      if (phase === PHASE.down) {
+        if (event.pointerType === "mouse" && event.button !== 0) return;
+        audio.unlock();
+      }
+      event.preventDefault();
+      Module._vt_web_pointer(phase, event.pointerId, event.clientX, event.clientY);
+    };
+  }
+
+  function listen() {
+    canvas.addEventListener("pointerdown", pointer(PHASE.down));
+    canvas.addEventListener("pointermove", pointer(PHASE.move));
+    canvas.addEventListener("pointerup", pointer(PHASE.up));
+    canvas.addEventListener("pointercancel", pointer(PHASE.cancel));
+    canvas.addEventListener("pointerleave", pointer(PHASE.leave));
+    canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+    window.addEventListener("keydown", (event) => {
+      if (!running) return;
+      audio.unlock();
+      if ((event.key === "Escape" || event.key === "Backspace") && !event.repeat) {
+        event.preventDefault();
+        Module._vt_web_back();
+      }
+    });
+    // The browser's back: an extra history entry is kept, and going back to it is the back key.
+    history.replaceState({ vorlentide: "start" }, "");
+    history.pushState({ vorlentide: "game" }, "");
+    window.addEventListener("popstate", () => {
+      if (!running) return;
+      history.pushState({ vorlentide: "game" }, "");
+      Module._vt_web_back();
+    });
+    document.addEventListener("visibilitychange", () => {
+      if (!running) return;
+      audio.pause(document.hidden);
+      Module._vt_web_visibility(document.hidden ? 0 : 1);
+    });
+  }
+
+  // --- start ---
+
+  audio.start();
+  const loading = loadAssets();
+
+  window.Module = {
+    arguments: ["--assets", ASSET_FOLDER, "--settings", SETTINGS_FOLDER, "--trace", "/dev/stdout"],
+    print: (line) => {
+      traced(line);
+      console.log(line);
+    },
+    printErr: (line) => {
+      page.warnings.push(line);
+      console.warn(line);
+    },
+    vtImages: new Map(),
+    vtImageProblems: new Map(),
+    vtAudio: audio,
+    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph },
+    preRun: [
+      () => {
+        Module.addRunDependency("vorlentide-assets");
+        loading.then((files) => {
+          writeFiles(files);
+          running = true;
+          listen();
+          Module.removeRunDependency("vorlentide-assets");
+        });
+      },
+    ],
+    onAbort: (what) => {
+      const note = document.getElementById("loader-note");
+      note.textContent = "The game stopped: " + what;
+      note.hidden = false;
+      document.getElementById("loader").hidden = false;
+    },
+  };
+
+  if ("serviceWorker" in navigator) {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline copy not kept: " + e));
+    });
+  }
+})();
