@@ -5,7 +5,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -18,6 +20,13 @@ void collectTree(const std::shared_ptr<Node>& node, std::vector<std::shared_ptr<
     out.push_back(node);
     for (const auto& child : node->children())
         collectTree(child, out);
+}
+
+// Freed pictures are large: without this the allocator keeps their pages and memory only grows.
+void handBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 bool anyMoving(const Node& node) {
@@ -117,7 +126,7 @@ void Director::tick(double dt) {
     if (!retired_.empty()) {
         retired_.clear();
         // Pictures only the scenes just gone showed are decoded again if ever needed.
-        if (Assets::instance().releaseUnusedTextures() > 0) malloc_trim(0); // hand the pages back
+        if (Assets::instance().releaseUnusedTextures() > 0) handBackFreedMemory();
     }
     time_ += dt;
     scheduler_.update(dt);

@@ -58,7 +58,7 @@ class ActivityTest : public ::testing::Test {
         T* layer = dynamic_cast<T*>(scene->children().front().get());
         vt::Director::instance().runWithScene(std::move(scene));
         testkit::frames(1);
-        activity_ = layer;
+        activity_ = dynamic_cast<ActivityLayer*>(layer);
         return layer;
     }
 
