@@ -8,13 +8,15 @@ if(NOT EMSCRIPTEN)
   if(VORLENTIDE_TESTS AND NOT VORLENTIDE_SANITIZE)
     enable_testing()
     find_program(VT_PYTHON3_FOR_WEB NAMES python3 REQUIRED)
+    add_test(NAME Web.cards COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target cards)
     add_test(NAME Web.build COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-web.sh ${CMAKE_BINARY_DIR}/web
-                                    --assets ${CMAKE_BINARY_DIR}/assets)
+                                    --assets ${CMAKE_BINARY_DIR}/assets --cards ${CMAKE_BINARY_DIR}/cards)
+    set_tests_properties(Web.cards PROPERTIES FIXTURES_SETUP web_cards)
     add_test(NAME Web.browser COMMAND ${VT_PYTHON3_FOR_WEB} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py
                                       --site ${CMAKE_BINARY_DIR}/web/site --repo ${CMAKE_SOURCE_DIR}
                                       --work ${CMAKE_BINARY_DIR}/web/browser_test
                                       --bench ${CMAKE_BINARY_DIR}/playthrough_bench)
-    set_tests_properties(Web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1200)
+    set_tests_properties(Web.build PROPERTIES FIXTURES_SETUP web_site FIXTURES_REQUIRED web_cards TIMEOUT 1200)
     # Alone, so that the busy suite does not starve the browser's animation frames.
     set_tests_properties(Web.browser PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 600 RUN_SERIAL TRUE)
   endif()
@@ -54,11 +56,16 @@ else()
 endif()
 
 find_program(VT_RSVG_CONVERT NAMES rsvg-convert REQUIRED)
+# The make-it-for-real cards another build made (-DVT_WEB_CARDS=DIR) are served beside the game.
+set(VT_WEB_CARD_OPTIONS)
+if(VT_WEB_CARDS)
+  set(VT_WEB_CARD_OPTIONS --cards ${VT_WEB_CARDS})
+endif()
 add_custom_target(
   site ALL
   COMMAND ${VT_PYTHON3} ${CMAKE_SOURCE_DIR}/web/assemble.py --web ${CMAKE_SOURCE_DIR}/web
           --code $<TARGET_FILE_DIR:vorlentide> --assets ${VT_WEB_ASSET_DIR} --out ${CMAKE_BINARY_DIR}/site
-          --rsvg ${VT_RSVG_CONVERT}
+          --rsvg ${VT_RSVG_CONVERT} ${VT_WEB_CARD_OPTIONS}
   DEPENDS vorlentide assets
   COMMENT "Assembling the web edition in ${CMAKE_BINARY_DIR}/site"
   VERBATIM)

@@ -61,6 +61,43 @@ def sync_assets(assets, out, entries):
         copy_if_changed(os.path.join(assets, entry["name"]), dst)
 
 
+CARDS_PAGE = """<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
+<title>Vorlentide: make it for real</title>
+<style>
+body {{ font-family: Comfortaa, sans-serif; background: #CDEEFF; color: #5B3A29; margin: 2em; }}
+h1 {{ color: #2B4C7E; }}
+section {{ background: #FFF6E5; border: 4px solid #5B3A29; border-radius: 20px; padding: 1em 1.5em;
+           margin-bottom: 1.5em; }}
+a {{ color: #1E88C9; }}
+</style></head><body>
+<h1>Make it for real</h1>
+<p>One printable card for each craft, to make it at home with a grown-up: what you need, the steps and
+what a grown-up does. The booklet has all ten.</p>
+{sections}
+</body></html>
+"""
+
+
+def copy_cards(cards, out):
+    """The make-it-for-real cards beside the game: cards/A4/*.pdf, cards/Letter/*.pdf and a page
+    listing them."""
+    target = os.path.join(out, "cards")
+    sections = []
+    for paper in ("A4", "Letter"):
+        source = os.path.join(cards, paper)
+        if not os.path.isdir(source):
+            sys.exit(f"assemble: no {paper} cards in {cards}")
+        os.makedirs(os.path.join(target, paper), exist_ok=True)
+        names = sorted(n for n in os.listdir(source) if n.endswith(".pdf"))
+        for name in names:
+            copy_if_changed(os.path.join(source, name), os.path.join(target, paper, name))
+        links = "\n".join(f'<li><a href="{paper}/{n}">{n[:-4]}</a></li>' for n in names)
+        sections.append(f"<section><h2>{paper}</h2><ul>\n{links}\n</ul></section>")
+    with open(os.path.join(target, "index.html"), "w") as f:
+        f.write(CARDS_PAGE.format(sections="\n".join(sections)))
+
+
 def digest_of(out, files):
     digest = hashlib.sha256()
     for rel in files:
@@ -77,6 +114,7 @@ def main():
     parser.add_argument("--assets", required=True, help="the packaged asset folder")
     parser.add_argument("--out", required=True)
     parser.add_argument("--rsvg", default="rsvg-convert")
+    parser.add_argument("--cards", help="the make-it-for-real cards (cards/A4, cards/Letter) to serve beside")
     args = parser.parse_args()
 
     if not os.path.isdir(args.assets) or not os.listdir(args.assets):
@@ -87,6 +125,8 @@ def main():
     for name in CODE_FILES:
         copy_if_changed(os.path.join(args.code, name), os.path.join(args.out, name))
     make_icons(args.web, args.out, args.rsvg)
+    if args.cards:
+        copy_cards(args.cards, args.out)
     entries = asset_list(args.assets)
     sync_assets(args.assets, args.out, entries)
     with open(os.path.join(args.out, "assets.json"), "w") as f:

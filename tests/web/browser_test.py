@@ -452,6 +452,25 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def check_cards_served(site):
+    """The cards page and its PDFs, fetched from a fresh server of the same folder."""
+    handler = functools.partial(QuietHandler, directory=site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/cards/"
+    try:
+        import urllib.request
+        listing = urllib.request.urlopen(base + "index.html", timeout=10).read().decode()
+        for paper in ("A4", "Letter"):
+            for name in ("exp1.pdf", "booklet.pdf"):
+                check(f'href="{paper}/{name}"' in listing, f"the cards page lists {paper}/{name}")
+                pdf = urllib.request.urlopen(base + f"{paper}/{name}", timeout=10).read(5)
+                check(pdf == b"%PDF-", f"{paper}/{name} is served as a PDF")
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--site", required=True, help="the built web edition (scripts/build-web.sh)")
@@ -495,6 +514,8 @@ def main():
         print("with the server gone, a reload started the game from the offline copy")
         check_blocked_storage(page, url)
         print("with the storage blocked the game started on the defaults and said so once")
+        check_cards_served(args.site)
+        print("the make-it-for-real cards are served beside the game")
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         for line in browser.console[-20:]:
