@@ -37,8 +37,9 @@ class GameFixture : public ::testing::Test {
         vt::HostMethods::instance().clear();
         for (int p = 1; p <= 10; ++p)
             game::unregisterActivity(p);
-        game::registerFallbackActivity(
-            [](int project, vt::Sprite* picture) { return IntroOnlyActivity::createScene(project, picture); });
+        game::registerFallbackActivity([](int project, vt::Sprite* picture) {
+            return IntroOnlyActivity::createScene(project, picture);
+        });
     }
     void TearDown() override {
         for (int p = 1; p <= 10; ++p)
