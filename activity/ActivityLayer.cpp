@@ -16,7 +16,6 @@ namespace {
 constexpr double kHintBlinkIn = 0.4;
 constexpr double kHintBlinkHold = 0.8;
 constexpr double kHintBlinkOut = 0.4;
-constexpr float kWideShade = 1.35f;
 
 vt::Vec2 windowCentre() {
     const vt::Size win = vt::Director::instance().winSize();
@@ -170,7 +169,7 @@ void ActivityLayer::applyWideLayout() {
 }
 
 void ActivityLayer::widenShade(vt::Node* shade) const {
-    if (settings_.wideLayout && isIphon5) shade->setScaleX(dimmer->scaleX() * kWideShade);
+    if (settings_.wideLayout && isIphon5) shade->setScaleX(dimmer->scaleX() * game::kWideFill);
 }
 
 void ActivityLayer::addIntroOverlay() {
