@@ -84,7 +84,7 @@ void Exp_4::buildCraft() {
     selectedColor = 1;
     for (vt::Node* button : {backButton, homeButton, soundButton, playButton})
         squeeze(button);
-    dimmer->setScaleX(1.35f * game::designScaleX());
+    dimmer->setScaleX(game::kWideFill * game::designScaleX());
     buildPanel();
     buildCrayons();
     buildTrayAndSheet();
@@ -168,7 +168,6 @@ void Exp_4::Open_Popup() {
     place(timerLabel, {536, 478});
     timerLabel->setColor(vt::Color3B::white());
     foldAway({ovenBackdrop, ovenButton, ovenPicture, ovenTray, timerLabel});
-    dimmer->setScaleX(1.35f * game::designScaleX());
 }
 
 // --- the step table ---
