@@ -171,7 +171,7 @@ StepRow Exp_3::takeWhitePaper() {
 
 void Exp_3::openPopup() {
     // The backdrop is a full-screen picture, widened with the layout like the pause menu's dimmer.
-    popupDimmer->setScale(game::designScaleX() * (isIphon5 ? 1.35f : 1.0f), game::designScaleY());
+    popupDimmer->setScale(game::designScaleX() * (isIphon5 ? game::kWideFill : 1.0f), game::designScaleY());
     popOpen({popupPanel});
 }
 
