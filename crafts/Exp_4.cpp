@@ -68,7 +68,7 @@ std::shared_ptr<vt::Scene> Exp_4::createScene(vt::Sprite* picture) {
 }
 
 void Exp_4::squeeze(vt::Node* node) const {
-    node->setScale(game::designScaleX() * Scale_XY, game::designScaleY());
+    node->setScale(game::buttonScaleX(), game::buttonScaleY());
 }
 
 vt::Sprite* Exp_4::addSqueezed(const std::string& name, const std::string& file, vt::Vec2 point, int z) {
@@ -489,7 +489,7 @@ void Exp_4::putCrayonBack() {
 void Exp_4::drawingDone() {
     Tap_Sound();
     inputOffFor(3);
-    const float sx = game::designScaleX() * Scale_XY, sy = game::designScaleY();
+    const float sx = game::buttonScaleX(), sy = game::buttonScaleY();
     drawingDoneButton->runAction(vt::sequence(vt::scaleTo(0.1, 0.9f * sx, 0.9f * sy),
                                               vt::scaleTo(0.1, sx, sy),
                                               vt::call([this] { Final_Particle(); })));
