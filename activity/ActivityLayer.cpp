@@ -58,9 +58,7 @@ void ActivityLayer::writeGlobals() {
     menuOpen = false;
     checkpointCount = 0;
     onPath = false;
-    isSelectedLevel = project_ ? project_->mapPage : 0;
-    if (!project_ || !project_->recordsEntryAtExit) WhichLevelOpen = settings_.project;
-    WhichTextOpen = settings_.project;
+    game::enterProject(settings_.project);
 }
 
 void ActivityLayer::addPauseMenu() {

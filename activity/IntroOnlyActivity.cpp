@@ -45,10 +45,7 @@ bool IntroOnlyActivity::init() {
 }
 
 void IntroOnlyActivity::setProjectGlobals() {
-    const game::Project* project = game::projectNumbered(project_);
-    if (!project || !project->recordsEntryAtExit) WhichLevelOpen = project_;
-    WhichTextOpen = project_;
-    isSelectedLevel = project ? project->mapPage : 0;
+    game::enterProject(project_);
 }
 
 void IntroOnlyActivity::applyWideLayout() {

@@ -111,6 +111,13 @@ const Project* projectNumbered(int number) {
     return &table()[static_cast<size_t>(number - 1)];
 }
 
+void enterProject(int number) {
+    const Project* project = projectNumbered(number);
+    isSelectedLevel = project ? project->mapPage : 0;
+    if (!project || !project->recordsEntryAtExit) WhichLevelOpen = number;
+    WhichTextOpen = number;
+}
+
 std::string beforePicture(int number) {
     return "Before_" + std::to_string(number) + ".png";
 }

@@ -36,6 +36,9 @@ struct Project {
 
 // The project numbered 1-10, or null.
 const Project* projectNumbered(int number);
+// Records the project numbered `number` as entered: its map page, the intro card's title and, unless it
+// records itself only at its exit, the last project entered.
+void enterProject(int number);
 // The completion screen's pictures, looked up by any number (a number without a project names a
 // picture that is not packaged, which shows the placeholder).
 std::string beforePicture(int number);
