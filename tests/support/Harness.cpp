@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace testkit {
@@ -97,6 +98,10 @@ int traceIndex(const std::string& needle, int from) {
     for (size_t i = static_cast<size_t>(std::max(0, from)); i < lines.size(); ++i)
         if (lines[i].find(needle) != std::string::npos) return static_cast<int>(i);
     return -1;
+}
+
+double timeOf(const std::string& traceLine) {
+    return std::atof(traceLine.c_str() + traceLine.find("\"t\":") + 4);
 }
 
 } // namespace testkit

@@ -34,5 +34,7 @@ std::vector<std::string> traceLines(const std::string& needle = "");
 bool traceHas(const std::string& needle);
 // The index of the first line containing `needle` (from `from`), or -1.
 int traceIndex(const std::string& needle, int from = 0);
+// The time stamp of a trace line.
+double timeOf(const std::string& traceLine);
 
 } // namespace testkit
