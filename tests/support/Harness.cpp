@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace testkit {
 
@@ -102,6 +104,13 @@ int traceIndex(const std::string& needle, int from) {
 
 double timeOf(const std::string& traceLine) {
     return std::atof(traceLine.c_str() + traceLine.find("\"t\":") + 4);
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace testkit

@@ -4,6 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,8 @@ bool traceHas(const std::string& needle);
 int traceIndex(const std::string& needle, int from = 0);
 // The time stamp of a trace line.
 double timeOf(const std::string& traceLine);
+
+// The whole of a file, empty where it cannot be read.
+std::string readFile(const std::filesystem::path& file);
 
 } // namespace testkit
