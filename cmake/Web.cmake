@@ -23,9 +23,6 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
-set(VT_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual)
-
 file(GLOB_RECURSE VT_WEB_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/engine/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/screens/*.cpp
      ${CMAKE_SOURCE_DIR}/services/*.cpp ${CMAKE_SOURCE_DIR}/activity/*.cpp ${CMAKE_SOURCE_DIR}/crafts/*.cpp)

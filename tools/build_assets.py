@@ -303,17 +303,25 @@ def build(args):
     entries, errors = read_manifests(repo)
     if args.only:
         entries = [entry for entry in entries if fnmatch.fnmatchcase(entry.name, args.only)]
+    stale, removed = build_entries(entries, errors, out, stamps, args.rsvg, args.jobs, prune=not args.only)
+    return entries, stale, removed, errors
+
+
+def build_entries(entries, errors, out, stamps, rsvg, jobs, prune=True):
+    """Builds what is out of date of `entries` into `out` on `jobs` threads (0: all cores), adding to
+    `errors`; without errors and when `prune`, removes what no entry makes. Returns the entries built
+    and how many files were removed."""
     os.makedirs(out, exist_ok=True)
     os.makedirs(stamps, exist_ok=True)
     stale, plan_errors = plan(entries, out, stamps)
     errors.extend(plan_errors)
-    rsvg = find_rsvg(stale, args.rsvg)
-    jobs = max(1, args.jobs or os.cpu_count() or 1)
+    rsvg = find_rsvg(stale, rsvg)
+    jobs = max(1, jobs or os.cpu_count() or 1)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         results = pool.map(lambda entry: build_entry(entry, out, stamps, rsvg), stale)
         errors.extend(error for error in results if error)
-    removed = 0 if args.only or errors else remove_stale(out, stamps, entries)
-    return entries, stale, removed, errors
+    removed = remove_stale(out, stamps, entries) if prune and not errors else 0
+    return stale, removed
 
 
 def main():

@@ -10,7 +10,6 @@ gone is removed. Its stamps live apart from the other assets' so neither build r
 """
 
 import argparse
-import concurrent.futures
 import os
 import sys
 
@@ -24,14 +23,7 @@ def build(repo, out, rules_path, jobs):
     voice_texts.write_if_changed(rules_path, voice_texts.rules(voice_texts.collect(repo)))
     entries, errors = build_assets.parse_manifest(rules_path, repo)
     stamps = out.rstrip(os.sep) + ".voice-stamps"
-    os.makedirs(out, exist_ok=True)
-    os.makedirs(stamps, exist_ok=True)
-    stale, plan_errors = build_assets.plan(entries, out, stamps)
-    errors.extend(plan_errors)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        results = pool.map(lambda entry: build_assets.build_entry(entry, out, stamps, None), stale)
-        errors.extend(error for error in results if error)
-    removed = 0 if errors else build_assets.remove_stale(out, stamps, entries)
+    stale, removed = build_assets.build_entries(entries, errors, out, stamps, None, jobs)
     return entries, stale, removed, errors
 
 

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -33,10 +32,7 @@ inline ActivitySettings probeSettings(bool wideLayout = true) {
     return s;
 }
 
-// The time stamp of a trace line.
-inline double timeOf(const std::string& traceLine) {
-    return std::atof(traceLine.c_str() + traceLine.find("\"t\":") + 4);
-}
+using testkit::timeOf;
 
 class ActivityTest : public ::testing::Test {
   protected:

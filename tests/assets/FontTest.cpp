@@ -2,12 +2,11 @@
 
 #include "engine/assets/BitmapFont.h"
 #include "tests/assets/AssetTestSupport.h"
+#include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace vt {
 namespace {
@@ -120,10 +119,7 @@ TEST(Fonts, MissingFontFallsBackToVisibleText) {
 }
 
 std::string packagedBytes(const std::string& name) {
-    std::ifstream in(std::string(VT_BINARY_DIR) + "/assets/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return testkit::readFile(std::string(VT_BINARY_DIR) + "/assets/" + name);
 }
 
 // The game's own fonts cut short, as a broken download or a full disk leaves them: each falls back to

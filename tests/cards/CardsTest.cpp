@@ -3,6 +3,7 @@
 
 #include "tests/art/AssetScan.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/Harness.h"
 #include "tests/voice/SpokenTexts.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -20,13 +19,6 @@ namespace {
 
 const fs::path kCards = fs::path(VT_SOURCE_DIR) / "art" / "cards";
 const fs::path kAssets = fs::path(VT_BINARY_DIR) / "assets";
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t skipSpace(const std::string& text, std::size_t i) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
@@ -95,7 +87,7 @@ std::vector<CardCase> cardCases() {
 
 class CardTest : public ::testing::TestWithParam<CardCase> {
   protected:
-    std::string card = readFile(kCards / (GetParam().name + ".json"));
+    std::string card = testkit::readFile(kCards / (GetParam().name + ".json"));
     fs::path craftSource() const {
         const std::vector<std::string> craft = field(card, "craft");
         return craft.empty() ? fs::path() : fs::path(VT_SOURCE_DIR) / "crafts" / (craft[0] + ".cpp");
@@ -148,7 +140,7 @@ TEST_P(CardTest, UsesOnlyPackagedPicturesOnceItsCraftHasLanded) {
 INSTANTIATE_TEST_SUITE_P(Cards, CardTest, ::testing::ValuesIn(cardCases()), testkit::CaseName());
 
 int pageCount(const fs::path& pdf) {
-    const std::string text = readFile(pdf);
+    const std::string text = testkit::readFile(pdf);
     const std::size_t tree = text.find("/Type /Pages");
     const std::size_t count = tree == std::string::npos ? tree : text.find("/Count ", tree);
     return count == std::string::npos ? -1 : std::atoi(text.c_str() + count + 7);
@@ -168,7 +160,7 @@ TEST(CardsRender, EveryCardIsOnePageOfItsPaperAndTheBookletHoldsThemAll) {
         for (const CardCase& c : cardCases()) {
             const fs::path pdf = out / paper / (c.name + ".pdf");
             EXPECT_EQ(pageCount(pdf), 1) << pdf;
-            EXPECT_NE(readFile(pdf).find(box), std::string::npos) << pdf;
+            EXPECT_NE(testkit::readFile(pdf).find(box), std::string::npos) << pdf;
         }
         EXPECT_EQ(pageCount(out / paper / "booklet.pdf"), static_cast<int>(cards) + 1)
             << "a cover and every card";

@@ -2,8 +2,6 @@
 #include "tests/screens/GameFixture.h"
 #include "tests/support/CaseName.h"
 
-#include <cstdlib>
-
 namespace {
 
 class LevelCompletionTest : public gametest::GameFixture {
@@ -16,9 +14,6 @@ class LevelCompletionTest : public gametest::GameFixture {
     void tapButton(const std::string& name) {
         const vt::Rect box = node(name).worldBoundingBox();
         testkit::tap(box.midX(), box.midY());
-    }
-    static double timeOf(const std::string& line) {
-        return std::atof(line.c_str() + line.find("\"t\":") + 4);
     }
 
     std::shared_ptr<vt::Sprite> picture;
@@ -42,7 +37,7 @@ TEST_F(LevelCompletionTest, ButtonsPopInCloseReplayMenuWithASound) {
     ASSERT_EQ(pops.size(), 3u);
     const double expected[] = {0.5, 0.7, 0.9};
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(timeOf(pops[i]), expected[i], 1.5 / 60) << pops[i];
+        EXPECT_NEAR(testkit::timeOf(pops[i]), expected[i], 1.5 / 60) << pops[i];
     for (const char* b : {"closeButton", "replayButton", "menuButton"}) {
         EXPECT_FLOAT_EQ(node(b).scaleX(), 0.8f) << b;
         EXPECT_FLOAT_EQ(node(b).scaleY(), 1.0f) << b;

@@ -1,6 +1,7 @@
 #include "engine/settings/Settings.h"
 #include "engine/automation/Trace.h"
 #include "engine/core/Log.h"
+#include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,13 +26,6 @@ std::string untimed(const std::string& line) {
     if (event == std::string::npos) return line;
     std::string out = "{";
     return out.append(line, event);
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class SettingsTest : public ::testing::Test {
@@ -168,7 +161,7 @@ TEST_F(SettingsTest, AFileOverTheLimitIsKeptAsideAndTheStoreStartsAfresh) {
     settings.open(root.string());
     settings.setBool("FirstTimeLaunch", true);
     EXPECT_TRUE(settings.flush());
-    EXPECT_EQ(readAll(root / "settings.ini.too-large"), huge);
+    EXPECT_EQ(testkit::readFile(root / "settings.ini.too-large"), huge);
     Settings reopened;
     reopened.open(root.string());
     EXPECT_TRUE(reopened.getBool("FirstTimeLaunch"));
@@ -215,7 +208,7 @@ TEST_F(SettingsTest, FlushIntoAnImpossibleFolderFailsAndTouchesNothing) {
     const int warningsBefore = log::warningCount();
     EXPECT_FALSE(settings.flush());
     EXPECT_EQ(log::warningCount(), warningsBefore + 1);
-    EXPECT_EQ(readAll(blocker), "keep me\n");
+    EXPECT_EQ(testkit::readFile(blocker), "keep me\n");
     EXPECT_TRUE(settings.getBool("FirstTimeLaunch")) << "the value stays for this run";
 }
 
@@ -228,7 +221,7 @@ TEST_F(SettingsTest, AWriteCutShortLeavesTheOldStoreWhole) {
         before.setBool("FirstTimeLaunch", true);
         ASSERT_TRUE(before.flush());
     }
-    const std::string oldStore = readAll(root / Settings::kFileName);
+    const std::string oldStore = testkit::readFile(root / Settings::kFileName);
 
     Settings settings;
     settings.open(root.string());
@@ -245,7 +238,7 @@ TEST_F(SettingsTest, AWriteCutShortLeavesTheOldStoreWhole) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(flushed);
-    EXPECT_EQ(readAll(root / Settings::kFileName), oldStore);
+    EXPECT_EQ(testkit::readFile(root / Settings::kFileName), oldStore);
     EXPECT_EQ(entriesIn(root), 1) << "the cut-short temporary file is removed";
 }
 

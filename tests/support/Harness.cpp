@@ -5,7 +5,10 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace testkit {
 
@@ -97,6 +100,17 @@ int traceIndex(const std::string& needle, int from) {
     for (size_t i = static_cast<size_t>(std::max(0, from)); i < lines.size(); ++i)
         if (lines[i].find(needle) != std::string::npos) return static_cast<int>(i);
     return -1;
+}
+
+double timeOf(const std::string& traceLine) {
+    return std::atof(traceLine.c_str() + traceLine.find("\"t\":") + 4);
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace testkit

@@ -4,6 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,10 @@ std::vector<std::string> traceLines(const std::string& needle = "");
 bool traceHas(const std::string& needle);
 // The index of the first line containing `needle` (from `from`), or -1.
 int traceIndex(const std::string& needle, int from = 0);
+// The time stamp of a trace line.
+double timeOf(const std::string& traceLine);
+
+// The whole of a file, empty where it cannot be read.
+std::string readFile(const std::filesystem::path& file);
 
 } // namespace testkit

@@ -1,22 +1,15 @@
 #include "tests/voice/SpokenTexts.h"
 
+#include "tests/support/Harness.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 namespace fs = std::filesystem;
 
 namespace voicetest {
 namespace {
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The index just past the string literal that opens at `open`.
 std::size_t pastLiteral(const std::string& text, std::size_t open) {
@@ -120,7 +113,7 @@ std::size_t labelTextAt(const std::string& text, std::size_t i) {
 } // namespace
 
 std::vector<std::string> nameLabelTexts(const fs::path& source) {
-    const std::string text = withoutComments(readFile(source));
+    const std::string text = withoutComments(testkit::readFile(source));
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '"') {
