@@ -68,7 +68,10 @@ double oursMs(const std::vector<vt::DrawCall>& calls, vt::Image& frame) {
         if (call.image)
             vt::blit(frame, *call.image, call.params);
         else
-            vt::fillRect(frame, {0, 0, static_cast<float>(frame.width()), static_cast<float>(frame.height())},
+            vt::fillRect(frame,
+                         {static_cast<float>(call.box.x0), static_cast<float>(call.box.y0),
+                          static_cast<float>(call.box.x1 - call.box.x0),
+                          static_cast<float>(call.box.y1 - call.box.y0)},
                          call.fill, call.params.blend);
     }
     return msSince(start);

@@ -4,7 +4,6 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-
 #include <cmath>
 
 namespace vt {
@@ -44,9 +43,7 @@ void drawBitmap(Image& target, const FT_Bitmap& bitmap, int left, int top) {
     }
 }
 
-} // namespace
-
-namespace {
+// Whether every glyph of `face`, up to the first kMostChecked, loads without an error.
 bool everyGlyphLoads(FT_Face face) {
     constexpr FT_Long kMostChecked = 4096;
     for (FT_Long i = 0; i < std::min<FT_Long>(face->num_glyphs, kMostChecked); ++i)
@@ -55,6 +52,7 @@ bool everyGlyphLoads(FT_Face face) {
             return false;
     return true;
 }
+
 } // namespace
 
 struct OutlineFont::Face {

@@ -37,6 +37,12 @@ bool anyMoving(const Node& node) {
     return false;
 }
 
+// Makes `buffer` a picture of `frame`'s size, keeping it (and its pixels) when it already is one.
+void matchSize(Image& buffer, const Image& frame) {
+    if (buffer.width() != frame.width() || buffer.height() != frame.height())
+        buffer = Image(frame.width(), frame.height());
+}
+
 Affine designToFrame(const Image& frame) {
     const float sx = static_cast<float>(frame.width()) / Director::kDesignWidth;
     const float sy = static_cast<float>(frame.height()) / Director::kDesignHeight;
@@ -153,8 +159,7 @@ void Director::drawFrame(Image& frame) {
         return;
     }
     if (transition_.outgoing) transition_.outgoing->visit(frame, toFrame);
-    if (fadeBuffer_.width() != frame.width() || fadeBuffer_.height() != frame.height())
-        fadeBuffer_ = Image(frame.width(), frame.height());
+    matchSize(fadeBuffer_, frame);
     fadeBuffer_.fill({0, 0, 0, 0});
     if (running_) running_->visit(fadeBuffer_, toFrame);
     blit(frame, fadeBuffer_, fadeParams());
@@ -180,10 +185,8 @@ const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
     const Affine toFrame = designToFrame(frame);
     if (!transition_.active) return sceneChanges_.update(*running_, toFrame, frame, {0, 0, 0, 255});
     // A cross-fade: both scenes are kept as pictures of their own and brought up to date by changes.
-    if (outgoingFrame_.width() != frame.width() || outgoingFrame_.height() != frame.height())
-        outgoingFrame_ = Image(frame.width(), frame.height());
-    if (fadeBuffer_.width() != frame.width() || fadeBuffer_.height() != frame.height())
-        fadeBuffer_ = Image(frame.width(), frame.height());
+    matchSize(outgoingFrame_, frame);
+    matchSize(fadeBuffer_, frame);
     if (transition_.outgoing)
         outgoingChanges_.update(*transition_.outgoing, toFrame, outgoingFrame_, {0, 0, 0, 255});
     else

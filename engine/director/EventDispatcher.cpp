@@ -51,19 +51,11 @@ void EventDispatcher::setModal(Node* node) {
     claimed_.clear();
 }
 
-bool EventDispatcher::accepts(const Node* node) const {
-    if (!modal_) return true;
-    for (; node; node = node->parent())
-        if (node == modal_) return true;
-    return false;
-}
-
 std::vector<EventDispatcher::Entry> EventDispatcher::listenersInDispatchOrder() const {
     std::vector<Entry> ordered;
-    Node* root = modal_ ? modal_ : scene_;
-    if (!root) return ordered;
+    if (!inputRoot()) return ordered;
     std::vector<Node*> nodes;
-    collectInDrawOrder(root, nodes);
+    collectInDrawOrder(inputRoot(), nodes);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         if (!(*it)->isRunning()) continue;
         for (const auto& e : entries_)
@@ -122,7 +114,7 @@ void EventDispatcher::touchUp(Vec2 p) {
 void EventDispatcher::key(KeyCode code) {
     if (!open()) return;
     std::vector<Node*> nodes;
-    collectInDrawOrder(modal_ ? modal_ : scene_, nodes);
+    collectInDrawOrder(inputRoot(), nodes);
     std::vector<std::shared_ptr<Node>> layers;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         auto* layer = dynamic_cast<Layer*>(*it);

@@ -59,8 +59,9 @@ class EventDispatcher {
         std::shared_ptr<TouchListener> listener;
     };
     std::vector<Entry> listenersInDispatchOrder() const;
-    bool accepts(const Node* node) const;
-    bool open() const { return modal_ ? true : enabled_ && scene_; }
+    // The modal node while there is one, else the scene: where touches and keys are looked for.
+    Node* inputRoot() const { return modal_ ? modal_ : scene_; }
+    bool open() const { return modal_ || (enabled_ && scene_); }
 
     std::vector<Entry> entries_;
     std::vector<Entry> claimed_;
