@@ -261,6 +261,12 @@ void drawScaledNearest(Image& target, const SourceWindow& w, const InverseMap& i
     for (const PixelBox& clip : clips) {
         const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
         if (begin >= end) continue;
+        // Only the columns this part reads decide whether its rows are one colour.
+        if (clips.size() > 1) {
+            const auto [first, last] = std::minmax_element(columns.begin() + begin, columns.begin() + end);
+            low = *first;
+            high = *last;
+        }
         for (int y = clip.y0; y < clip.y1; ++y) {
             int64_t v = 0;
             if (!sourceRowOf(w, inv, y, v)) continue;
@@ -294,9 +300,11 @@ struct ColumnSteps {
     int inner = 0, innerEnd = 0;
     int firstColumn = 0, lastColumn = -1; // source columns read by the inner run, relative to x0
     int lowest = 0, highest = 0;          // all source columns read, relative to x0
+    int width = 0;                        // of the window
 
     void assign(const SourceWindow& w, const AxisSpan& span) {
-        const int count = span.count(), width = w.x1 - w.x0;
+        const int count = span.count();
+        width = w.x1 - w.x0;
         column.resize(static_cast<size_t>(count));
         fx.resize(static_cast<size_t>(count));
         innerOffset.resize(static_cast<size_t>(count));
@@ -330,6 +338,17 @@ struct ColumnSteps {
         for (int i = inner; i < innerEnd; ++i)
             innerOffset[i] = column[i] - firstColumn;
     }
+
+    // The source columns (relative to x0, inside the window) that target pixels [begin, end) read.
+    std::pair<int, int> readRange(int begin, int end) const {
+        if (begin == 0 && end == static_cast<int>(column.size())) return {lowest, highest};
+        int low = width, high = 0;
+        for (const int i : {begin, end - 1}) { // columns run monotonically across the span
+            low = std::min(low, std::max(column[i], 0));
+            high = std::max(high, std::min(column[i] + 1, width - 1));
+        }
+        return {std::min(low, high), high};
+    }
 };
 
 // Bilinear scaling in two passes per target row: the two source rows are blended into one row of
@@ -346,10 +365,13 @@ void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& 
     const int innerColumns = steps.lastColumn - steps.firstColumn + 1;
     columns.resize(static_cast<size_t>(std::max(innerColumns, 0)));
     samples.resize(static_cast<size_t>(count));
-    const int readCount = steps.highest - steps.lowest + 1;
     for (const PixelBox& clip : clips) {
         const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
         if (begin >= end) continue;
+        // A bilinear sample of one colour is that colour, so only the columns this part reads decide
+        // whether a row is one colour.
+        const auto [readFirst, readLast] = steps.readRange(begin, end);
+        const int readCount = readLast - readFirst + 1;
         const int innerBegin = std::max(steps.inner, begin), innerEnd = std::min(steps.innerEnd, end);
         // Only the source columns the clipped inner run reads are blended.
         int firstNeeded = 0, lastNeeded = -1;
@@ -367,10 +389,10 @@ void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& 
             const uint32_t* top = sourceRow(w, sy) + w.x0;
             const uint32_t* bottom = sourceRow(w, sy + 1) + w.x0;
             uint32_t* dst = rowOf(target, y) + span.lo;
-            if (top[steps.lowest] == bottom[steps.lowest] && allEqual(top + steps.lowest, readCount) &&
-                allEqual(bottom + steps.lowest, readCount)) {
+            if (top[readFirst] == bottom[readFirst] && allEqual(top + readFirst, readCount) &&
+                allEqual(bottom + readFirst, readCount)) {
                 // A single colour under every sample, whatever the weights.
-                blendSolid(dst + begin, top[steps.lowest], end - begin, modulate, blend);
+                blendSolid(dst + begin, top[readFirst], end - begin, modulate, blend);
                 continue;
             }
             if (innerBegin < innerEnd) {

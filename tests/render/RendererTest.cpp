@@ -374,3 +374,63 @@ TEST(Blit, MaskKeepsOnlyWhereTheFirstPictureHadAlpha) {
 
 } // namespace
 } // namespace vt
+
+namespace vt {
+namespace {
+
+// Rows that are one colour in part of the picture only, transparent rows, and detail elsewhere.
+Image partlySolid(int w, int h) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (y % 5 == 0) continue; // transparent
+            const bool detail = x > w / 2 && y % 3 != 0;
+            image.setPixel(x, y,
+                           detail ? Color4B{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), 60, 255}
+                                  : Color4B{40, 80, 120, 200});
+        }
+    return image;
+}
+
+// Many small clip rectangles, as a burst of particles leaves them, tiling part of the target.
+std::vector<PixelRect> scatteredTiles(const Image& target) {
+    std::vector<PixelRect> tiles;
+    for (int y = 0; y < target.height(); y += 8)
+        for (int x = (y / 8) % 2 * 8; x < target.width(); x += 16)
+            tiles.push_back(PixelRect{x, y, x + 8, y + 8}.intersection(target.bounds()));
+    return tiles;
+}
+
+TEST(Blit, PixelsDoNotDependOnTheClip) {
+    const Image source = partlySolid(37, 29);
+    const Affine transforms[] = {Affine{1.053f, 0, 0, 1, -3.4f, 2},
+                                 Affine{0.78f, 0, 0, 1, 10.3f, 4.5f},
+                                 Affine{1.053f, 0, 0, -1, -2, 40.2f},
+                                 Affine{-1.3f, 0, 0, 1.7f, 60, -1},
+                                 Affine{1, 0, 0, 1, 5, 6},
+                                 Affine{0.9f, 0.3f, -0.3f, 0.9f, 20, 3}};
+    for (const Affine& m : transforms)
+        for (const Filter filter : {Filter::Nearest, Filter::Bilinear})
+            for (const float opacity : {1.0f, 0.71f}) {
+                BlitParams params = placed(m, filter);
+                params.modulate.a = opacity;
+                Image whole = solid(64, 48, kMarker);
+                blit(whole, source, params);
+                for (int pass = 0; pass < 3; ++pass) { // drawn again, it must come out the same
+                    Image clipped = solid(64, 48, kMarker);
+                    const std::vector<PixelRect> tiles = scatteredTiles(clipped);
+                    clipped.setClip(tiles);
+                    blit(clipped, source, params);
+                    clipped.clearClip();
+                    for (const PixelRect& tile : tiles)
+                        for (int y = tile.y0; y < tile.y1; ++y)
+                            for (int x = tile.x0; x < tile.x1; ++x)
+                                ASSERT_EQ(clipped.pixel(x, y), whole.pixel(x, y))
+                                    << "at " << x << "," << y << " with transform " << m.a << " " << m.b
+                                    << " " << m.c << " " << m.d << ", filter " << static_cast<int>(filter);
+                }
+            }
+}
+
+} // namespace
+} // namespace vt
