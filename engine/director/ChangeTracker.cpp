@@ -10,16 +10,17 @@ namespace {
 constexpr double kWholeShare = 0.6;
 } // namespace
 
+std::vector<DrawCall> recordScene(Node& scene, const Affine& toTarget, Image& target, Color4B background) {
+    DrawRecorder recorder(target);
+    fillRect(target, {0, 0, static_cast<float>(target.width()), static_cast<float>(target.height())},
+             background, BlendFunc::copy());
+    scene.visit(target, toTarget);
+    return std::move(recorder.calls);
+}
+
 const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& toTarget, Image& target,
                                                     Color4B background) {
-    const Rect whole(0, 0, static_cast<float>(target.width()), static_cast<float>(target.height()));
-    std::vector<DrawCall> calls;
-    {
-        DrawRecorder recorder(target);
-        fillRect(target, whole, background, BlendFunc::copy());
-        scene.visit(target, toTarget);
-        calls = std::move(recorder.calls);
-    }
+    std::vector<DrawCall> calls = recordScene(scene, toTarget, target, background);
     changed_.clear();
     if (valid_ && target.stamp() == lastTarget_)
         changed_ = changedRects(lastCalls_, calls, target.bounds());
@@ -31,8 +32,7 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
     if (area > kWholeShare * target.bounds().area()) changed_.assign(1, target.bounds());
     if (!changed_.empty()) {
         target.setClip(changed_);
-        fillRect(target, whole, background, BlendFunc::copy());
-        scene.visit(target, toTarget);
+        drawCalls(target, calls);
         target.clearClip();
     }
     lastCalls_ = std::move(calls);

@@ -9,6 +9,10 @@ namespace vt {
 
 class Node;
 
+// The drawing calls of `scene` over `background` as they would go into `target`, which is left as it
+// was; pictures drawn into on the way (render textures) are drawn for real.
+std::vector<DrawCall> recordScene(Node& scene, const Affine& toTarget, Image& target, Color4B background);
+
 class ChangeTracker {
   public:
     // Draws `scene` over `background` into `target` where it changed since the last call (all of it

@@ -152,16 +152,15 @@ void Director::tick(double dt) {
 }
 
 void Director::drawFrame(Image& frame) {
-    frame.fill({0, 0, 0, 255});
     const Affine toFrame = designToFrame(frame);
-    if (!transition_.active) {
-        if (running_) running_->visit(frame, toFrame);
-        return;
-    }
-    if (transition_.outgoing) transition_.outgoing->visit(frame, toFrame);
+    const auto drawScene = [&](Scene* scene, Image& into, Color4B background) {
+        if (!scene) return into.fill(background);
+        drawCalls(into, recordScene(*scene, toFrame, into, background));
+    };
+    if (!transition_.active) return drawScene(running_.get(), frame, {0, 0, 0, 255});
+    drawScene(transition_.outgoing.get(), frame, {0, 0, 0, 255});
     matchSize(fadeBuffer_, frame);
-    fadeBuffer_.fill({0, 0, 0, 0});
-    if (running_) running_->visit(fadeBuffer_, toFrame);
+    drawScene(running_.get(), fadeBuffer_, {0, 0, 0, 0});
     blit(frame, fadeBuffer_, fadeParams());
 }
 

@@ -94,6 +94,14 @@ Image& Image::operator=(Image&& other) noexcept {
     return *this;
 }
 
+bool Image::opaque() const {
+    if (opacityKnownFor_ == stamp_) return opaque_;
+    opaque_ =
+        !empty() && std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return p >> 24 == 255; });
+    opacityKnownFor_ = stamp_;
+    return opaque_;
+}
+
 Color4B Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     return unpack(row(y)[x]);

@@ -66,6 +66,9 @@ class Image {
     const std::vector<PixelRect>& clip() const { return clip_; }
     PixelRect bounds() const { return {0, 0, width_, height_}; }
 
+    // True when every pixel has full alpha (worked out once per version of the pixels).
+    bool opaque() const;
+
     Color4B pixel(int x, int y) const;
     void setPixel(int x, int y, Color4B premultiplied);
     void fill(Color4B premultiplied);
@@ -97,6 +100,8 @@ class Image {
     std::vector<Write> writes_;
     uint64_t unlogged_ = 0;
     uint64_t unknownWrite_ = 0; // the last version written without a box
+    mutable ImageStamp opacityKnownFor_;
+    mutable bool opaque_ = false;
 };
 
 } // namespace vt

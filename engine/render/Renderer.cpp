@@ -519,6 +519,71 @@ void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, Bl
 }
 
 namespace {
+
+// Pixels the clip lets a call draw into, as one box.
+PixelBox clipBounds(const Image& target) {
+    if (target.clip().empty()) return target.bounds();
+    PixelBox all = target.clip().front();
+    for (const PixelRect& r : target.clip())
+        all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1),
+               std::max(all.y1, r.y1)};
+    return all;
+}
+
+// True when the call sets every pixel of `area` to a value that does not depend on what was there.
+bool paintsOver(const DrawCall& call, const PixelBox& area) {
+    const BlendFunc blend = call.params.blend;
+    const bool replaces = blend == BlendFunc::copy();
+    if (!replaces && blend != BlendFunc::normal()) return false;
+    if (!call.image) {
+        const PixelBox box = call.box;
+        return (replaces || call.fill.a == 255) && box.x0 <= area.x0 && box.y0 <= area.y0 &&
+               box.x1 >= area.x1 && box.y1 >= area.y1;
+    }
+    if (!replaces && !(call.params.modulate.a >= 1.0f && call.image->opaque())) return false;
+    SourceWindow window{};
+    InverseMap inv{};
+    if (!sourceWindowFor(*call.image, call.params.sourceRect, window) ||
+        !invert(call.params.sourceToTarget, inv))
+        return false;
+    // Every pixel centre of the area, one pixel beyond it each way, lands a texel inside the window: as
+    // the area is convex, its four corners tell.
+    for (const double x : {area.x0 - 1.0, area.x1 + 1.0})
+        for (const double y : {area.y0 - 1.0, area.y1 + 1.0}) {
+            const double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
+            if (!(u >= window.x0 + 1 && u <= window.x1 - 1 && v >= window.y0 + 1 && v <= window.y1 - 1))
+                return false;
+        }
+    return true;
+}
+
+void drawCall(Image& target, const DrawCall& call) {
+    if (call.image) {
+        blit(target, *call.image, call.params);
+        return;
+    }
+    const PixelBox& b = call.box;
+    fillRect(target,
+             {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
+              static_cast<float>(b.y1 - b.y0)},
+             call.fill, call.params.blend);
+}
+
+} // namespace
+
+void drawCalls(Image& target, const std::vector<DrawCall>& calls) {
+    const PixelBox area = clipBounds(target).intersection(target.bounds());
+    size_t first = 0;
+    for (size_t i = calls.size(); i-- > 0;)
+        if (paintsOver(calls[i], area)) {
+            first = i;
+            break;
+        }
+    for (size_t i = first; i < calls.size(); ++i)
+        drawCall(target, calls[i]);
+}
+
+namespace {
 bool sameAffine(const Affine& x, const Affine& y) {
     return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
 }

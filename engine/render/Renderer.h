@@ -54,6 +54,10 @@ struct DrawCall {
     PixelRect box; // the target pixels it may touch
 };
 bool sameDrawCall(const DrawCall& x, const DrawCall& y);
+
+// Draws recorded calls into `target` as they were made, inside its clip; calls that a later one paints
+// over wholly (an opaque full-frame background over the clear) are left out, which changes no pixel.
+void drawCalls(Image& target, const std::vector<DrawCall>& calls);
 size_t hashDrawCall(const DrawCall& call);
 
 // While one lives on a thread, calls drawing into `target` are recorded into `calls`, not drawn.

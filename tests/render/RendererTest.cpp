@@ -434,3 +434,59 @@ TEST(Blit, PixelsDoNotDependOnTheClip) {
 
 } // namespace
 } // namespace vt
+
+namespace vt {
+namespace {
+
+DrawCall callOf(const Image& image, const Affine& m, float opacity = 1,
+                BlendFunc blend = BlendFunc::normal()) {
+    DrawCall call;
+    call.image = &image;
+    call.source = image.stamp();
+    call.params = placed(m, Filter::Bilinear);
+    call.params.modulate.a = opacity;
+    call.params.blend = blend;
+    return call;
+}
+
+// A call painted over wholly by a later one is left out; near misses of a cover are drawn. Either way
+// the pixels are those of every call drawn in turn.
+TEST(DrawCalls, LeaveOutOnlyWhatALaterCallPaintsOver) {
+    const Image below = partlySolid(40, 30), opaque = solid(40, 30, {90, 120, 30, 255});
+    Image holed = opaque;
+    holed.setPixel(20, 15, {0, 0, 0, 0});
+    const Affine over = Affine{1.2f, 0, 0, 1.2f, -3, -3};
+    struct Case {
+        const char* name;
+        DrawCall cover;
+        bool leavesOut;
+    };
+    const Case cases[] = {
+        {"opaque, wider than the frame", callOf(opaque, over), true},
+        {"opaque, rotated over the frame", callOf(opaque, Affine{1.4f, 0.2f, -0.2f, 1.4f, -4, -10}), true},
+        {"copied, see-through", callOf(below, over, 0.5f, BlendFunc::copy()), true},
+        {"opaque, one pixel short", callOf(opaque, Affine{1.2f, 0, 0, 1.2f, -3, -12.2f}), false},
+        {"one transparent pixel", callOf(holed, over), false},
+        {"faded", callOf(opaque, over, 0.99f), false},
+        {"added", callOf(opaque, over, 1, BlendFunc::additive()), false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<DrawCall> calls = {callOf(below, Affine{1.3f, 0, 0, 0.9f, 2, 1}), c.cover,
+                                             callOf(below, Affine{0.5f, 0, 0, 0.5f, 3, 3}, 0.6f)};
+        Image inTurn = solid(36, 28, kMarker), together = solid(36, 28, kMarker);
+        for (const DrawCall& call : calls)
+            blit(inTurn, *call.image, call.params);
+        {
+            DrawRecorder drawn(together);
+            drawCalls(together, calls);
+            EXPECT_EQ(drawn.calls.size(), c.leavesOut ? 2u : 3u) << c.name;
+        }
+        drawCalls(together, calls);
+        for (int y = 0; y < inTurn.height(); ++y)
+            for (int x = 0; x < inTurn.width(); ++x)
+                ASSERT_EQ(together.pixel(x, y), inTurn.pixel(x, y)) << c.name << " at " << x << "," << y;
+    }
+}
+
+} // namespace
+} // namespace vt
