@@ -541,17 +541,21 @@ bool paintsOver(const DrawCall& call, const PixelBox& area) {
                box.x1 >= area.x1 && box.y1 >= area.y1;
     }
     if (!replaces && !(call.params.modulate.a >= 1.0f && call.image->opaque())) return false;
+    const PixelBox& box = call.box; // the renderer never draws outside it
+    if (box.x0 > area.x0 || box.y0 > area.y0 || box.x1 < area.x1 || box.y1 < area.y1) return false;
     SourceWindow window{};
     InverseMap inv{};
     if (!sourceWindowFor(*call.image, call.params.sourceRect, window) ||
         !invert(call.params.sourceToTarget, inv))
         return false;
-    // Every pixel centre of the area, one pixel beyond it each way, lands a texel inside the window: as
-    // the area is convex, its four corners tell.
-    for (const double x : {area.x0 - 1.0, area.x1 + 1.0})
-        for (const double y : {area.y0 - 1.0, area.y1 + 1.0}) {
+    // Every pixel centre of the area lands inside the window (with room for rounding): as the area is
+    // convex, its four corner centres tell.
+    constexpr double room = 1e-3;
+    for (const double x : {area.x0 + 0.5, area.x1 - 0.5})
+        for (const double y : {area.y0 + 0.5, area.y1 - 0.5}) {
             const double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
-            if (!(u >= window.x0 + 1 && u <= window.x1 - 1 && v >= window.y0 + 1 && v <= window.y1 - 1))
+            if (!(u >= window.x0 + room && u <= window.x1 - room && v >= window.y0 + room &&
+                  v <= window.y1 - room))
                 return false;
         }
     return true;

@@ -438,15 +438,18 @@ TEST(Blit, PixelsDoNotDependOnTheClip) {
 namespace vt {
 namespace {
 
+constexpr int kCallsWidth = 36, kCallsHeight = 28;
+
+// A blit as the renderer records it for a target of the test's size.
 DrawCall callOf(const Image& image, const Affine& m, float opacity = 1,
                 BlendFunc blend = BlendFunc::normal()) {
-    DrawCall call;
-    call.image = &image;
-    call.source = image.stamp();
-    call.params = placed(m, Filter::Bilinear);
-    call.params.modulate.a = opacity;
-    call.params.blend = blend;
-    return call;
+    BlitParams params = placed(m, Filter::Bilinear);
+    params.modulate.a = opacity;
+    params.blend = blend;
+    Image target(kCallsWidth, kCallsHeight);
+    DrawRecorder recorder(target);
+    blit(target, image, params);
+    return recorder.calls.at(0);
 }
 
 // A call painted over wholly by a later one is left out; near misses of a cover are drawn. Either way
@@ -465,7 +468,10 @@ TEST(DrawCalls, LeaveOutOnlyWhatALaterCallPaintsOver) {
         {"opaque, wider than the frame", callOf(opaque, over), true},
         {"opaque, rotated over the frame", callOf(opaque, Affine{1.4f, 0.2f, -0.2f, 1.4f, -4, -10}), true},
         {"copied, see-through", callOf(below, over, 0.5f, BlendFunc::copy()), true},
+        {"opaque, edge to edge", callOf(opaque, Affine{36 / 40.0f, 0, 0, 28 / 30.0f, 0, 0}), true},
         {"opaque, one pixel short", callOf(opaque, Affine{1.2f, 0, 0, 1.2f, -3, -12.2f}), false},
+        {"opaque, the last row's centre missed", callOf(opaque, Affine{36 / 40.0f, 0, 0, 27.4f / 30, 0, 0}),
+         false},
         {"one transparent pixel", callOf(holed, over), false},
         {"faded", callOf(opaque, over, 0.99f), false},
         {"added", callOf(opaque, over, 1, BlendFunc::additive()), false},
@@ -473,7 +479,7 @@ TEST(DrawCalls, LeaveOutOnlyWhatALaterCallPaintsOver) {
     for (const Case& c : cases) {
         const std::vector<DrawCall> calls = {callOf(below, Affine{1.3f, 0, 0, 0.9f, 2, 1}), c.cover,
                                              callOf(below, Affine{0.5f, 0, 0, 0.5f, 3, 3}, 0.6f)};
-        Image inTurn = solid(36, 28, kMarker), together = solid(36, 28, kMarker);
+        Image inTurn = solid(kCallsWidth, kCallsHeight, kMarker), together = inTurn;
         for (const DrawCall& call : calls)
             blit(inTurn, *call.image, call.params);
         {
