@@ -131,6 +131,7 @@ void Director::tick(double dt) {
     if (paused_) return;
     if (!retired_.empty()) {
         retired_.clear();
+        forgetKeptPictures();
         // Pictures only the scenes just gone showed are decoded again if ever needed.
         if (Assets::instance().releaseUnusedTextures() > 0) handBackFreedMemory();
     }

@@ -1,11 +1,14 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/render/PixelSpans.h"
+#include "engine/render/ScaledRows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -240,56 +243,6 @@ const uint32_t* sourceRow(const SourceWindow& w, int y) {
     return w.pixels + static_cast<size_t>(std::clamp(y, w.y0, w.y1 - 1)) * static_cast<size_t>(w.stride);
 }
 
-template <class Modulator, class Blender>
-void drawScaledNearest(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                       const std::vector<PixelBox>& clips, Modulator modulate, Blender blend) {
-    const AxisSpan span(w, inv, box);
-    const int count = span.count();
-    if (count <= 0) return;
-    static thread_local std::vector<int32_t> columns;
-    columns.resize(static_cast<size_t>(count));
-    bool contiguous = true;
-    int low = w.x1, high = w.x0;
-    int64_t u = span.u;
-    for (int i = 0; i < count; ++i, u += span.du) {
-        columns[i] = std::clamp(static_cast<int>(u >> 32), w.x0, w.x1 - 1);
-        contiguous = contiguous && columns[i] == columns[0] + i;
-        low = std::min(low, columns[i]);
-        high = std::max(high, columns[i]);
-    }
-    uint32_t samples[kChunk];
-    for (const PixelBox& clip : clips) {
-        const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
-        if (begin >= end) continue;
-        // Only the columns this part reads decide whether its rows are one colour.
-        if (clips.size() > 1) {
-            const auto [first, last] = std::minmax_element(columns.begin() + begin, columns.begin() + end);
-            low = *first;
-            high = *last;
-        }
-        for (int y = clip.y0; y < clip.y1; ++y) {
-            int64_t v = 0;
-            if (!sourceRowOf(w, inv, y, v)) continue;
-            const uint32_t* row = sourceRow(w, static_cast<int>(v >> 32));
-            uint32_t* dst = rowOf(target, y) + span.lo;
-            if (allEqual(row + low, high - low + 1)) {
-                blendSolid(dst + begin, row[low], end - begin, modulate, blend);
-                continue;
-            }
-            if (contiguous) {
-                blendSpan(dst + begin, row + columns[begin], end - begin, modulate, blend);
-                continue;
-            }
-            for (int x = begin; x < end; x += kChunk) {
-                const int n = std::min(kChunk, end - x);
-                for (int i = 0; i < n; ++i)
-                    samples[i] = row[columns[x + i]];
-                blendSpan(dst + x, samples, n, modulate, blend);
-            }
-        }
-    }
-}
-
 // Horizontal steps of a scaled bilinear blit, the same for every target row. Target pixel i reads
 // source columns x0 + column[i] and the one right of it with weight fx[i]; both lie in the window for
 // the pixels [inner, innerEnd). The few pixels outside that run read a column clamped to the edge.
@@ -351,74 +304,240 @@ struct ColumnSteps {
     }
 };
 
-// Bilinear scaling in two passes per target row: the two source rows are blended into one row of
-// columns, then neighbouring columns are blended per target pixel.
+enum class RowKind { Missed, Solid, Samples };
+
+// Rows of an unrotated nearest-neighbour blit: each target pixel reads a fixed source column.
+class NearestRows {
+  public:
+    NearestRows(const SourceWindow& w, const InverseMap& inv, const AxisSpan& span) : w_(w), inv_(inv) {
+        static thread_local std::vector<int32_t> columns;
+        columns.resize(static_cast<size_t>(span.count()));
+        int64_t u = span.u;
+        for (int i = 0; i < span.count(); ++i, u += span.du) {
+            columns[i] = std::clamp(static_cast<int>(u >> 32), w.x0, w.x1 - 1);
+            contiguous_ = contiguous_ && columns[i] == columns[0] + i;
+        }
+        columns_ = columns.data();
+    }
+
+    // Target row y's samples of span pixels [begin, end): `colour` when the row reads one colour only,
+    // else from[begin, end), which is `out` or the picture's own row.
+    RowKind sample(int y, int begin, int end, uint32_t* out, uint32_t& colour, const uint32_t*& from) {
+        int64_t v = 0;
+        if (!sourceRowOf(w_, inv_, y, v)) return RowKind::Missed;
+        const uint32_t* row = sourceRow(w_, static_cast<int>(v >> 32));
+        if (begin != begin_ || end != end_) {
+            const auto [low, high] = std::minmax_element(columns_ + begin, columns_ + end);
+            low_ = *low;
+            high_ = *high;
+            begin_ = begin;
+            end_ = end;
+        }
+        if (allEqual(row + low_, high_ - low_ + 1)) {
+            colour = row[low_];
+            return RowKind::Solid;
+        }
+        if (contiguous_) {
+            from = row + columns_[0];
+            return RowKind::Samples;
+        }
+        for (int i = begin; i < end; ++i)
+            out[i] = row[columns_[i]];
+        from = out;
+        return RowKind::Samples;
+    }
+
+  private:
+    const SourceWindow& w_;
+    const InverseMap& inv_;
+    const int32_t* columns_ = nullptr;
+    bool contiguous_ = true;
+    int begin_ = -1, end_ = -1, low_ = 0, high_ = 0;
+};
+
+// Rows of an unrotated bilinear blit in two passes per target row: the two source rows are blended
+// into one row of columns, then neighbouring columns are blended per target pixel.
+class BilinearRows {
+  public:
+    BilinearRows(const SourceWindow& w, const InverseMap& inv, const AxisSpan& span) : w_(w), inv_(inv) {
+        static thread_local ColumnSteps steps;
+        static thread_local std::vector<uint32_t> columns;
+        steps.assign(w, span);
+        columns.resize(static_cast<size_t>(std::max(steps.lastColumn - steps.firstColumn + 1, 0)));
+        steps_ = &steps;
+        columns_ = columns.data();
+    }
+
+    RowKind sample(int y, int begin, int end, uint32_t* out, uint32_t& colour, const uint32_t*& from) {
+        int64_t v = 0;
+        if (!sourceRowOf(w_, inv_, y, v)) return RowKind::Missed;
+        const ColumnSteps& steps = *steps_;
+        from = out;
+        if (begin != begin_ || end != end_) setPart(begin, end);
+        const int64_t sv = v - kFixedHalf;
+        const int sy = static_cast<int>(sv >> 32);
+        const auto fy = static_cast<uint32_t>(sv >> 24) & 0xFFu;
+        const uint32_t* top = sourceRow(w_, sy) + w_.x0;
+        const uint32_t* bottom = sourceRow(w_, sy + 1) + w_.x0;
+        const int readCount = readLast_ - readFirst_ + 1;
+        if (top[readFirst_] == bottom[readFirst_] && allEqual(top + readFirst_, readCount) &&
+            allEqual(bottom + readFirst_, readCount)) {
+            // A bilinear sample of one colour is that colour, whatever the weights.
+            colour = top[readFirst_];
+            return RowKind::Solid;
+        }
+        if (innerBegin_ < innerEnd_) {
+            const uint32_t* blended = top + steps.firstColumn;
+            if (fy != 0) {
+                blendRows(top + steps.firstColumn + firstNeeded_, bottom + steps.firstColumn + firstNeeded_,
+                          fy, lastNeeded_ - firstNeeded_ + 1, columns_ + firstNeeded_);
+                blended = columns_;
+            }
+            lerpColumns(blended, steps.innerOffset.data() + innerBegin_, steps.fx.data() + innerBegin_,
+                        innerEnd_ - innerBegin_, out + innerBegin_);
+        }
+        const int last = w_.x1 - w_.x0 - 1;
+        const auto columnAt = [&](int c) {
+            const int x = std::clamp(c, 0, last);
+            return lerpPixel(top[x], bottom[x], fy);
+        };
+        const auto edge = [&](int i) {
+            out[i] = bilinear2(columnAt(steps.column[i]), columnAt(steps.column[i] + 1), steps.fx[i]);
+        };
+        for (int i = begin; i < std::min(steps.inner, end); ++i)
+            edge(i);
+        for (int i = std::max({steps.innerEnd, steps.inner, begin}); i < end; ++i)
+            edge(i);
+        return RowKind::Samples;
+    }
+
+  private:
+    // Only the source columns that span pixels [begin, end) read are blended and looked at.
+    void setPart(int begin, int end) {
+        const ColumnSteps& steps = *steps_;
+        begin_ = begin;
+        end_ = end;
+        innerBegin_ = std::max(steps.inner, begin);
+        innerEnd_ = std::min(steps.innerEnd, end);
+        firstNeeded_ = 0;
+        lastNeeded_ = -1;
+        if (innerBegin_ < innerEnd_) {
+            firstNeeded_ =
+                std::min(steps.column[innerBegin_], steps.column[innerEnd_ - 1]) - steps.firstColumn;
+            lastNeeded_ =
+                std::max(steps.column[innerBegin_], steps.column[innerEnd_ - 1]) + 1 - steps.firstColumn;
+        }
+        std::tie(readFirst_, readLast_) = steps.readRange(begin, end);
+    }
+
+    const SourceWindow& w_;
+    const InverseMap& inv_;
+    const ColumnSteps* steps_ = nullptr;
+    uint32_t* columns_ = nullptr;
+    int begin_ = -1, end_ = -1, innerBegin_ = 0, innerEnd_ = 0, firstNeeded_ = 0, lastNeeded_ = -1;
+    int readFirst_ = 0, readLast_ = 0;
+};
+
 template <class Modulator, class Blender>
-void drawScaledBilinear(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                        const std::vector<PixelBox>& clips, Modulator modulate, Blender blend) {
-    const AxisSpan span(w, inv, box);
-    const int count = span.count();
-    if (count <= 0) return;
-    static thread_local ColumnSteps steps;
-    static thread_local std::vector<uint32_t> columns, samples;
-    steps.assign(w, span);
-    const int innerColumns = steps.lastColumn - steps.firstColumn + 1;
-    columns.resize(static_cast<size_t>(std::max(innerColumns, 0)));
-    samples.resize(static_cast<size_t>(count));
+void blendRow(uint32_t* dst, RowKind kind, uint32_t colour, const uint32_t* samples, int count,
+              Modulator modulate, Blender blend) {
+    if (kind == RowKind::Solid)
+        blendSolid(dst, colour, count, modulate, blend);
+    else if (kind == RowKind::Samples)
+        blendSpan(dst, samples, count, modulate, blend);
+}
+
+template <class Rows, class Modulator, class Blender>
+void drawRows(Image& target, Rows& rows, const AxisSpan& span, const std::vector<PixelBox>& clips,
+              Modulator modulate, Blender blend) {
+    static thread_local std::vector<uint32_t> samples;
+    samples.resize(static_cast<size_t>(span.count()));
     for (const PixelBox& clip : clips) {
         const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
         if (begin >= end) continue;
-        // A bilinear sample of one colour is that colour, so only the columns this part reads decide
-        // whether a row is one colour.
-        const auto [readFirst, readLast] = steps.readRange(begin, end);
-        const int readCount = readLast - readFirst + 1;
-        const int innerBegin = std::max(steps.inner, begin), innerEnd = std::min(steps.innerEnd, end);
-        // Only the source columns the clipped inner run reads are blended.
-        int firstNeeded = 0, lastNeeded = -1;
-        if (innerBegin < innerEnd) {
-            firstNeeded = std::min(steps.column[innerBegin], steps.column[innerEnd - 1]) - steps.firstColumn;
-            lastNeeded =
-                std::max(steps.column[innerBegin], steps.column[innerEnd - 1]) + 1 - steps.firstColumn;
-        }
         for (int y = clip.y0; y < clip.y1; ++y) {
-            int64_t v = 0;
-            if (!sourceRowOf(w, inv, y, v)) continue;
-            const int64_t sv = v - kFixedHalf;
-            const int sy = static_cast<int>(sv >> 32);
-            const auto fy = static_cast<uint32_t>(sv >> 24) & 0xFFu;
-            const uint32_t* top = sourceRow(w, sy) + w.x0;
-            const uint32_t* bottom = sourceRow(w, sy + 1) + w.x0;
-            uint32_t* dst = rowOf(target, y) + span.lo;
-            if (top[readFirst] == bottom[readFirst] && allEqual(top + readFirst, readCount) &&
-                allEqual(bottom + readFirst, readCount)) {
-                // A single colour under every sample, whatever the weights.
-                blendSolid(dst + begin, top[readFirst], end - begin, modulate, blend);
-                continue;
-            }
-            if (innerBegin < innerEnd) {
-                const uint32_t* blended = top + steps.firstColumn;
-                if (fy != 0) {
-                    blendRows(top + steps.firstColumn + firstNeeded, bottom + steps.firstColumn + firstNeeded,
-                              fy, lastNeeded - firstNeeded + 1, columns.data() + firstNeeded);
-                    blended = columns.data();
-                }
-                lerpColumns(blended, steps.innerOffset.data() + innerBegin, steps.fx.data() + innerBegin,
-                            innerEnd - innerBegin, samples.data() + innerBegin);
-            }
-            const int last = w.x1 - w.x0 - 1;
-            const auto columnAt = [&](int c) {
-                const int x = std::clamp(c, 0, last);
-                return lerpPixel(top[x], bottom[x], fy);
-            };
-            const auto edge = [&](int i) {
-                samples[i] = bilinear2(columnAt(steps.column[i]), columnAt(steps.column[i] + 1), steps.fx[i]);
-            };
-            for (int i = begin; i < std::min(steps.inner, end); ++i)
-                edge(i);
-            for (int i = std::max({steps.innerEnd, steps.inner, begin}); i < end; ++i)
-                edge(i);
-            blendSpan(dst + begin, samples.data() + begin, end - begin, modulate, blend);
+            uint32_t colour = 0;
+            const uint32_t* from = nullptr;
+            const RowKind kind = rows.sample(y, begin, end, samples.data(), colour, from);
+            if (kind == RowKind::Missed) continue;
+            blendRow(rowOf(target, y) + span.lo + begin, kind, colour, from + begin, end - begin, modulate,
+                     blend);
         }
+    }
+}
+
+// The same drawing from rows kept from an earlier one, making the rows it has not drawn before.
+template <class Rows, class Modulator, class Blender>
+void drawKeptRows(Image& target, ScaledRows& kept, const ScaledKey& key, const SourceWindow& w,
+                  const InverseMap& inv, const AxisSpan& span, const std::vector<PixelBox>& clips,
+                  Modulator modulate, Blender blend) {
+    std::optional<Rows> rows;
+    for (const PixelBox& clip : clips) {
+        const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
+        if (begin >= end) continue;
+        for (int y = clip.y0; y < clip.y1; ++y) {
+            const int r = y - key.top;
+            if (kept.kind(r) == ScaledRows::Row::Unmade) {
+                if (!rows) rows.emplace(w, inv, span);
+                uint32_t colour = 0;
+                const uint32_t* from = nullptr;
+                const RowKind kind = rows->sample(y, 0, span.count(), kept.samples(r), colour, from);
+                if (kind == RowKind::Samples && from != kept.samples(r))
+                    std::copy_n(from, span.count(), kept.samples(r));
+                kept.made(r,
+                          kind == RowKind::Missed  ? ScaledRows::Row::Missed
+                          : kind == RowKind::Solid ? ScaledRows::Row::Solid
+                                                   : ScaledRows::Row::Samples,
+                          colour);
+            }
+            const ScaledRows::Row made = kept.kind(r);
+            const RowKind kind = made == ScaledRows::Row::Missed  ? RowKind::Missed
+                                 : made == ScaledRows::Row::Solid ? RowKind::Solid
+                                                                  : RowKind::Samples;
+            blendRow(rowOf(target, y) + span.lo + begin, kind, kept.colour(r), kept.samples(r) + begin,
+                     end - begin, modulate, blend);
+        }
+    }
+}
+
+// Below this many pixels a blit is cheaper drawn than looked up.
+constexpr int kSmallestKept = 128 * 128;
+
+ScaledKey keyOf(const Image& source, const SourceWindow& w, const InverseMap& inv, const AxisSpan& span,
+                const PixelBox& box, bool nearest) {
+    ScaledKey key{source.stamp(), w.x0,    w.y0,   w.x1,    w.y1,   nearest,
+                  span.lo,        span.hi, span.u, span.du, box.y0, {}};
+    key.rows.resize(static_cast<size_t>(box.y1 - box.y0));
+    for (int y = box.y0; y < box.y1; ++y) {
+        int64_t v = 0;
+        key.rows[static_cast<size_t>(y - box.y0)] = sourceRowOf(w, inv, y, v) ? v : ScaledKey::kMissedRow;
+    }
+    return key;
+}
+
+// A scaled or mirrored but unrotated blit.
+template <class Modulator, class Blender>
+void drawScaled(Image& target, const Image& source, const SourceWindow& w, const InverseMap& inv,
+                const PixelBox& box, const std::vector<PixelBox>& clips, bool nearest, Modulator modulate,
+                Blender blend) {
+    const AxisSpan span(w, inv, box);
+    if (span.count() <= 0) return;
+    if (span.count() * (box.y1 - box.y0) >= kSmallestKept) {
+        const ScaledKey key = keyOf(source, w, inv, span, box, nearest);
+        if (ScaledRows* kept = scaledRowCache().find(key)) {
+            if (nearest)
+                drawKeptRows<NearestRows>(target, *kept, key, w, inv, span, clips, modulate, blend);
+            else
+                drawKeptRows<BilinearRows>(target, *kept, key, w, inv, span, clips, modulate, blend);
+            return;
+        }
+    }
+    if (nearest) {
+        NearestRows rows(w, inv, span);
+        drawRows(target, rows, span, clips, modulate, blend);
+    } else {
+        BilinearRows rows(w, inv, span);
+        drawRows(target, rows, span, clips, modulate, blend);
     }
 }
 
@@ -480,13 +599,8 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
     if (parts.empty()) return;
     withBlender(params.blend, [&](auto blend) {
         withModulator(params.modulate, [&](auto modulate) {
-            if (axisAligned && !translated) {
-                if (nearest)
-                    drawScaledNearest(target, window, inv, box, parts, modulate, blend);
-                else
-                    drawScaledBilinear(target, window, inv, box, parts, modulate, blend);
-                return;
-            }
+            if (axisAligned && !translated)
+                return drawScaled(target, source, window, inv, box, parts, nearest, modulate, blend);
             for (const PixelBox& clip : parts) {
                 if (translated)
                     drawTranslated(target, window, inv, clip, modulate, blend);
@@ -495,6 +609,10 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
             }
         });
     });
+}
+
+void forgetKeptPictures() {
+    scaledRowCache().clear();
 }
 
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend) {

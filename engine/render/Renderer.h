@@ -42,6 +42,10 @@ struct BlitParams {
 // same whatever the clip.
 void blit(Image& target, const Image& source, const BlitParams& params);
 
+// Scaled pictures drawn more than once are kept as the renderer sampled them, within a memory budget;
+// this lets them all go (when the scenes that drew them are gone).
+void forgetKeptPictures();
+
 // Fills target pixels with a solid premultiplied colour using `blend` (a cross-fade's black, a clear).
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend);
 

@@ -401,12 +401,13 @@ std::vector<PixelRect> scatteredTiles(const Image& target) {
     return tiles;
 }
 
+// Large enough for the renderer to keep its scaled rows from the second drawing on.
 TEST(Blit, PixelsDoNotDependOnTheClip) {
-    const Image source = partlySolid(37, 29);
+    const Image source = partlySolid(150, 117);
     const Affine transforms[] = {Affine{1.053f, 0, 0, 1, -3.4f, 2},
                                  Affine{0.78f, 0, 0, 1, 10.3f, 4.5f},
-                                 Affine{1.053f, 0, 0, -1, -2, 40.2f},
-                                 Affine{-1.3f, 0, 0, 1.7f, 60, -1},
+                                 Affine{1.053f, 0, 0, -1, -2, 140.2f},
+                                 Affine{-1.3f, 0, 0, 1.2f, 190, -1},
                                  Affine{1, 0, 0, 1, 5, 6},
                                  Affine{0.9f, 0.3f, -0.3f, 0.9f, 20, 3}};
     for (const Affine& m : transforms)
@@ -414,10 +415,10 @@ TEST(Blit, PixelsDoNotDependOnTheClip) {
             for (const float opacity : {1.0f, 0.71f}) {
                 BlitParams params = placed(m, filter);
                 params.modulate.a = opacity;
-                Image whole = solid(64, 48, kMarker);
+                Image whole = solid(192, 144, kMarker);
                 blit(whole, source, params);
                 for (int pass = 0; pass < 3; ++pass) { // drawn again, it must come out the same
-                    Image clipped = solid(64, 48, kMarker);
+                    Image clipped = solid(192, 144, kMarker);
                     const std::vector<PixelRect> tiles = scatteredTiles(clipped);
                     clipped.setClip(tiles);
                     blit(clipped, source, params);

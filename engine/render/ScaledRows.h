@@ -1,0 +1,96 @@
+#pragma once
+// Rows of scaled pictures as the renderer sampled them, kept while a picture is drawn again at the same
+// scale and place (a widened background under every frame): drawing it again is one blend per row.
+
+#include "engine/render/Image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace vt::pixel {
+
+// What fixes every sample of an unrotated scaled blit: the picture, its window, the filter, the target
+// columns [lo, hi) with the source column of the first and the step, and each target row's source row.
+struct ScaledKey {
+    static constexpr int64_t kMissedRow = INT64_MIN; // the row's centre misses the window
+
+    ImageStamp source;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool nearest = false;
+    int lo = 0, hi = 0;
+    int64_t u = 0, du = 0;
+    int top = 0;               // the first target row
+    std::vector<int64_t> rows; // source row position of target rows top, top + 1, ...
+
+    bool operator==(const ScaledKey&) const = default;
+};
+
+// The samples of one key, made a row at a time as rows are first drawn.
+class ScaledRows {
+  public:
+    enum class Row : uint8_t { Unmade, Missed, Solid, Samples };
+
+    // Pixels of a kept picture, not cleared: every row is made before it is read.
+    struct Storage {
+        std::unique_ptr<uint32_t[]> pixels;
+        size_t size = 0;
+    };
+
+    ScaledRows(const ScaledKey& key, Storage storage);
+    Row kind(int row) const { return kinds_[static_cast<size_t>(row)]; }
+    uint32_t colour(int row) const { return colours_[static_cast<size_t>(row)]; }
+    uint32_t* samples(int row) {
+        return storage_.pixels.get() + static_cast<size_t>(row) * static_cast<size_t>(width_);
+    }
+    void made(int row, Row kind, uint32_t colour) {
+        kinds_[static_cast<size_t>(row)] = kind;
+        colours_[static_cast<size_t>(row)] = colour;
+    }
+    size_t bytes() const { return storage_.size * sizeof(uint32_t); }
+    Storage release() { return std::move(storage_); }
+
+  private:
+    int width_;
+    std::vector<Row> kinds_;
+    std::vector<uint32_t> colours_;
+    Storage storage_;
+};
+
+class ScaledRowCache {
+  public:
+    // Past these, the pictures used longest ago are let go.
+    static constexpr size_t kBudgetBytes = size_t{24} << 20;
+    static constexpr size_t kKeysRemembered = 256;
+    // A picture looked up within this many lookups of the newest counts as drawn lately.
+    static constexpr uint64_t kRecentUses = 64;
+
+    // The rows kept for `key`, or null the first time a key is seen (it is remembered, and kept from its
+    // second drawing on, so that a picture drawn only once, or a changing one, costs no copy) and when
+    // the budget has no room for it.
+    ScaledRows* find(const ScaledKey& key);
+    // Lets every kept picture go and hands their memory back.
+    void clear();
+    size_t bytes() const;
+
+  private:
+    struct Entry {
+        ScaledKey key;
+        std::vector<ScaledRows> rows; // none or one
+        uint64_t lastUse = 0;
+    };
+    bool keep(Entry& entry);
+    ScaledRows::Storage* spareFor(size_t pixels);
+    void letGo(Entry& entry);
+    std::list<Entry> entries_; // most recently used first
+    uint64_t uses_ = 0;
+    // Memory of pictures let go, used again before new memory (whose first touch costs a page fault).
+    std::vector<ScaledRows::Storage> spare_;
+};
+
+// The renderer's cache, for the thread that draws.
+ScaledRowCache& scaledRowCache();
+
+} // namespace vt::pixel

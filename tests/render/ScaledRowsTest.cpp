@@ -1,0 +1,71 @@
+#include "engine/render/ScaledRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vt::pixel {
+namespace {
+
+// A full-frame picture's key: 1024 x 768 samples, 3 MiB.
+ScaledKey frameKey(uint64_t id, uint64_t version = 1) {
+    ScaledKey key;
+    key.source = {id, version};
+    key.x1 = 1024;
+    key.y1 = 768;
+    key.hi = 1024;
+    key.du = int64_t{1} << 32;
+    key.rows.resize(768);
+    for (size_t r = 0; r < key.rows.size(); ++r)
+        key.rows[r] = static_cast<int64_t>(r) << 32;
+    return key;
+}
+
+TEST(ScaledRowCache, KeepsAPictureFromItsSecondDrawingUntilItChanges) {
+    ScaledRowCache cache;
+    EXPECT_EQ(cache.find(frameKey(1)), nullptr);
+    ScaledRows* kept = cache.find(frameKey(1));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->kind(0), ScaledRows::Row::Unmade);
+    kept->made(0, ScaledRows::Row::Solid, 7);
+    EXPECT_EQ(cache.find(frameKey(1)), kept);
+    EXPECT_EQ(kept->colour(0), 7u);
+    EXPECT_EQ(cache.find(frameKey(1, 2)), nullptr) << "a new version of the pixels is a new picture";
+    ScaledKey moved = frameKey(1);
+    moved.rows[5] += 1;
+    EXPECT_EQ(cache.find(moved), nullptr) << "one row sampled elsewhere is another drawing";
+    cache.clear();
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
+TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame) {
+    ScaledRowCache cache;
+    const size_t pictureBytes = 1024 * 768 * sizeof(uint32_t);
+    const uint64_t fitting = ScaledRowCache::kBudgetBytes / pictureBytes;
+    // More full-frame pictures every frame than the budget holds: those kept stay kept, the rest are
+    // drawn directly, and nothing is made again and again.
+    const uint64_t drawnEachFrame = fitting + 2;
+    std::vector<ScaledRows*> firstKept(drawnEachFrame, nullptr);
+    for (int frame = 0; frame < 5; ++frame)
+        for (uint64_t id = 1; id <= drawnEachFrame; ++id) {
+            ScaledRows* rows = cache.find(frameKey(id));
+            if (frame == 1) firstKept[id - 1] = rows;
+            if (frame > 1) {
+                EXPECT_EQ(rows, firstKept[id - 1]) << "picture " << id << " in frame " << frame;
+            }
+            EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
+        }
+    EXPECT_EQ(static_cast<uint64_t>(std::count_if(firstKept.begin(), firstKept.end(),
+                                                  [](ScaledRows* r) { return r != nullptr; })),
+              fitting);
+    // Once those are no longer drawn, new pictures take their room.
+    for (int frame = 0; frame < 40; ++frame)
+        for (uint64_t id = 100; id < 100 + fitting; ++id)
+            cache.find(frameKey(id));
+    for (uint64_t id = 100; id < 100 + fitting; ++id)
+        EXPECT_NE(cache.find(frameKey(id)), nullptr) << "picture " << id;
+    EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
+}
+
+} // namespace
+} // namespace vt::pixel
