@@ -2,7 +2,9 @@
 // what changed), and reports per scene: frames, draw time (mean, 99th percentile, worst), the share of
 // frames with nothing to draw, the share of one core at 60 frames a second, the time to the scene's
 // first frame, peak memory, and SDL2's software renderer against ours on the same drawing calls.
-// Usage: playthrough_bench [--full] [SCRIPT...]   (--full redraws whole frames, as before)
+// Usage: playthrough_bench [--full] [--slowest N] [SCRIPT...]
+//   --full redraws whole frames, as before; --slowest N lists each scene's N slowest frames and what
+//   they drew (a transition, the scene's first frames, the share of the frame redrawn).
 
 #include "CraftApp.h"
 #include "app/GameState.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -44,8 +47,19 @@ double residentMiB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// One drawn frame, for the list of the slowest.
+struct FrameNote {
+    double ms = 0;
+    int frameInScene = 0;
+    bool transition = false;
+    double redrawnShare = 0;
+    size_t rectangles = 0;
+    std::string script;
+};
+
 struct SceneStats {
     std::vector<double> drawMs;
+    std::vector<FrameNote> frames;
     double tickMs = 0;
     int skipped = 0;
     double firstFrameMs = 0;
@@ -79,7 +93,8 @@ double oursMs(const std::vector<vt::DrawCall>& calls, vt::Image& frame) {
 
 class PlaythroughBench {
   public:
-    PlaythroughBench(bool full, bench::SdlReplay& sdl) : full_(full), sdl_(sdl) {}
+    PlaythroughBench(bool full, int slowest, bench::SdlReplay& sdl)
+        : full_(full), slowest_(slowest), sdl_(sdl) {}
 
     // Plays one script from the splash, as a fresh player would; false when it cannot be read. With
     // `compareWithSdl`, sampled frames are drawn by both renderers too (memory is not measured then).
@@ -108,6 +123,7 @@ class PlaythroughBench {
         vt::ScriptPlayer player(std::move(*script), host, director.frameInterval());
         double peak = 0;
         std::string lastScene;
+        int frameInScene = 0;
         for (int n = 0; player.beginFrame(); ++n) {
             const auto t0 = Clock::now();
             director.tick(director.frameInterval());
@@ -125,6 +141,8 @@ class PlaythroughBench {
                 continue;
             }
             s.drawMs.push_back(drawMs);
+            frameInScene = scene == lastScene ? frameInScene + 1 : 0;
+            if (slowest_ > 0) note(s, drawMs, frameInScene, path);
             s.tickMs += tickMs;
             s.skipped += drawn ? 0 : 1;
             if (scene != lastScene) s.firstFrameMs = std::max(s.firstFrameMs, tickMs + drawMs);
@@ -166,7 +184,30 @@ class PlaythroughBench {
                         100.0 * (projectPeakMiB_.back() / projectPeakMiB_.front() - 1));
     }
 
+    void reportSlowest() const {
+        if (slowest_ <= 0) return;
+        std::printf("slowest frames (ms, frame of the scene, share redrawn in rectangles, script)\n");
+        for (const auto& [scene, s] : stats_) {
+            std::printf("%s:\n", scene.c_str());
+            for (const FrameNote& f : s.frames)
+                std::printf("  %6.3f  frame %5d%s  %5.1f%% in %3zu  %s\n", f.ms, f.frameInScene,
+                            f.transition ? " (transition)" : "", 100 * f.redrawnShare, f.rectangles,
+                            fs::path(f.script).filename().c_str());
+        }
+    }
+
   private:
+    void note(SceneStats& s, double ms, int frameInScene, const std::string& script) {
+        double area = 0;
+        for (const vt::PixelRect& r : lastChanged_)
+            area += r.area();
+        s.frames.push_back({ms, frameInScene, vt::Director::instance().inTransition(),
+                            area / (1024.0 * 768.0), lastChanged_.size(), script});
+        std::sort(s.frames.begin(), s.frames.end(),
+                  [](const FrameNote& a, const FrameNote& b) { return a.ms > b.ms; });
+        if (s.frames.size() > static_cast<size_t>(slowest_)) s.frames.pop_back();
+    }
+
     bool drawFrame(vt::Image& frame) {
         if (full_) {
             vt::Director::instance().drawFrame(frame);
@@ -191,6 +232,7 @@ class PlaythroughBench {
     }
 
     bool full_;
+    int slowest_;
     std::vector<vt::PixelRect> lastChanged_;
     bench::SdlReplay& sdl_;
     vt::Image scratch_{1024, 768};
@@ -213,11 +255,14 @@ std::vector<std::string> everyPlaythrough() {
 
 int main(int argc, char** argv) {
     bool full = false;
+    int slowest = 0;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--full")
             full = true;
+        else if (arg == "--slowest" && i + 1 < argc)
+            slowest = std::max(0, std::atoi(argv[++i]));
         else
             scripts.push_back(arg);
     }
@@ -232,12 +277,13 @@ int main(int argc, char** argv) {
 
     bench::SdlReplay sdl(1024, 768);
     if (!sdl.ok()) std::fprintf(stderr, "no SDL software renderer: %s\n", SDL_GetError());
-    PlaythroughBench bench(full, sdl);
+    PlaythroughBench bench(full, slowest, sdl);
     int failures = 0;
     for (const bool compareWithSdl : {false, true})
         for (const auto& script : scripts)
             failures += bench.play(script, compareWithSdl) ? 0 : 1;
     bench.report(scripts);
+    bench.reportSlowest();
     vt::Director::instance().reset();
     vt::Director::instance().tick(0);
     vt::Audio::instance().reset();

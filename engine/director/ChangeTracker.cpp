@@ -3,6 +3,9 @@
 #include "engine/render/FrameDiff.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace vt {
 
 namespace {
@@ -21,6 +24,8 @@ std::vector<DrawCall> recordScene(Node& scene, const Affine& toTarget, Image& ta
 const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& toTarget, Image& target,
                                                     Color4B background) {
     std::vector<DrawCall> calls = recordScene(scene, toTarget, target, background);
+    // What an opaque cover hides is no change, and the background under it does not matter.
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(firstVisibleCall(calls, target)));
     changed_.clear();
     if (valid_ && target.stamp() == lastTarget_)
         changed_ = changedRects(lastCalls_, calls, target.bounds());
@@ -39,6 +44,23 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
     lastTarget_ = target.stamp();
     valid_ = true;
     return changed_;
+}
+
+} // namespace vt
+
+namespace vt {
+
+void ChangeTracker::takeOver(ChangeTracker& other, const Image& drawn, Image& target) {
+    valid_ = false;
+    if (!other.valid_ || drawn.stamp() != other.lastTarget_ || drawn.width() != target.width() ||
+        drawn.height() != target.height())
+        return;
+    std::copy_n(drawn.data(), static_cast<size_t>(drawn.width()) * static_cast<size_t>(drawn.height()),
+                target.data());
+    lastCalls_ = std::move(other.lastCalls_);
+    lastTarget_ = target.stamp();
+    valid_ = true;
+    other.valid_ = false;
 }
 
 } // namespace vt

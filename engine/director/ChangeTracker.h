@@ -20,6 +20,9 @@ class ChangeTracker {
     const std::vector<PixelRect>& update(Node& scene, const Affine& toTarget, Image& target,
                                          Color4B background);
     void forget() { valid_ = false; }
+    // Takes over what `other` drew into `drawn`, copying those pixels into `target`, so that the next
+    // update there redraws only what changed since (nothing is taken when `drawn` was drawn elsewhere).
+    void takeOver(ChangeTracker& other, const Image& drawn, Image& target);
 
   private:
     std::vector<DrawCall> lastCalls_;

@@ -112,6 +112,8 @@ void Director::beginTransition(std::shared_ptr<Scene> outgoing, double fade) {
         return;
     }
     transition_ = {true, fade, 0, std::move(outgoing)};
+    fadeBegan_ = true;
+    fadeEnded_ = false;
     events_.setTarget(nullptr);
 }
 
@@ -119,6 +121,8 @@ void Director::endTransition() {
     if (!transition_.active) return;
     retire(std::move(transition_.outgoing));
     transition_ = {};
+    fadeBegan_ = false;
+    fadeEnded_ = true;
     events_.setTarget(running_.get());
 }
 
@@ -131,7 +135,7 @@ void Director::tick(double dt) {
     if (paused_) return;
     if (!retired_.empty()) {
         retired_.clear();
-        forgetKeptPictures();
+        forgetKeptPicturesNotInLastFrame();
         // Pictures only the scenes just gone showed are decoded again if ever needed.
         if (Assets::instance().releaseUnusedTextures() > 0) handBackFreedMemory();
     }
@@ -153,6 +157,7 @@ void Director::tick(double dt) {
 }
 
 void Director::drawFrame(Image& frame) {
+    beginKeptPicturesFrame();
     const Affine toFrame = designToFrame(frame);
     const auto drawScene = [&](Scene* scene, Image& into, Color4B background) {
         if (!scene) return into.fill(background);
@@ -173,6 +178,7 @@ BlitParams Director::fadeParams() const {
 }
 
 const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
+    beginKeptPicturesFrame();
     changed_.clear();
     if (!running_) {
         if (frame.stamp() != blackFrame_) {
@@ -183,10 +189,14 @@ const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
         return changed_;
     }
     const Affine toFrame = designToFrame(frame);
-    if (!transition_.active) return sceneChanges_.update(*running_, toFrame, frame, {0, 0, 0, 255});
+    if (!transition_.active) {
+        if (std::exchange(fadeEnded_, false)) sceneChanges_.takeOver(incomingChanges_, fadeBuffer_, frame);
+        return sceneChanges_.update(*running_, toFrame, frame, {0, 0, 0, 255});
+    }
     // A cross-fade: both scenes are kept as pictures of their own and brought up to date by changes.
     matchSize(outgoingFrame_, frame);
     matchSize(fadeBuffer_, frame);
+    if (std::exchange(fadeBegan_, false)) outgoingChanges_.takeOver(sceneChanges_, frame, outgoingFrame_);
     if (transition_.outgoing)
         outgoingChanges_.update(*transition_.outgoing, toFrame, outgoingFrame_, {0, 0, 0, 255});
     else
@@ -222,6 +232,7 @@ void Director::reset() {
     sceneChanges_ = {};
     outgoingChanges_ = {};
     incomingChanges_ = {};
+    fadeBegan_ = fadeEnded_ = false;
     events_.resetTouch();
     events_.setTarget(nullptr);
     events_.setEnabled(true);

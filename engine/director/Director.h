@@ -99,6 +99,8 @@ class Director {
     ChangeTracker sceneChanges_, outgoingChanges_, incomingChanges_;
     Image outgoingFrame_;
     ImageStamp blackFrame_;
+    // A cross-fade begins from the frame on screen and ends with the incoming scene's own picture.
+    bool fadeBegan_ = false, fadeEnded_ = false;
     std::vector<PixelRect> changed_;
     double time_ = 0;
     double frameInterval_ = 1.0 / 60;

@@ -611,8 +611,12 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
     });
 }
 
-void forgetKeptPictures() {
-    scaledRowCache().clear();
+void beginKeptPicturesFrame() {
+    scaledRowCache().newFrame();
+}
+
+void forgetKeptPicturesNotInLastFrame() {
+    scaledRowCache().forgetNotDrawnThisFrame();
 }
 
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend) {
@@ -693,15 +697,21 @@ void drawCall(Image& target, const DrawCall& call) {
 
 } // namespace
 
+namespace {
+size_t firstOver(const std::vector<DrawCall>& calls, const PixelBox& area) {
+    for (size_t i = calls.size(); i-- > 0;)
+        if (paintsOver(calls[i], area)) return i;
+    return 0;
+}
+} // namespace
+
+size_t firstVisibleCall(const std::vector<DrawCall>& calls, const Image& target) {
+    return firstOver(calls, target.bounds());
+}
+
 void drawCalls(Image& target, const std::vector<DrawCall>& calls) {
     const PixelBox area = clipBounds(target).intersection(target.bounds());
-    size_t first = 0;
-    for (size_t i = calls.size(); i-- > 0;)
-        if (paintsOver(calls[i], area)) {
-            first = i;
-            break;
-        }
-    for (size_t i = first; i < calls.size(); ++i)
+    for (size_t i = firstOver(calls, area); i < calls.size(); ++i)
         drawCall(target, calls[i]);
 }
 

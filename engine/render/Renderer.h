@@ -42,9 +42,11 @@ struct BlitParams {
 // same whatever the clip.
 void blit(Image& target, const Image& source, const BlitParams& params);
 
-// Scaled pictures drawn more than once are kept as the renderer sampled them, within a memory budget;
-// this lets them all go (when the scenes that drew them are gone).
-void forgetKeptPictures();
+// Scaled pictures drawn more than once are kept as the renderer sampled them, within a memory budget.
+// The director says when a frame begins, and when scenes are gone lets go of what the last frame did
+// not draw.
+void beginKeptPicturesFrame();
+void forgetKeptPicturesNotInLastFrame();
 
 // Fills target pixels with a solid premultiplied colour using `blend` (a cross-fade's black, a clear).
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend);
@@ -62,6 +64,8 @@ bool sameDrawCall(const DrawCall& x, const DrawCall& y);
 // Draws recorded calls into `target` as they were made, inside its clip; calls that a later one paints
 // over wholly (an opaque full-frame background over the clear) are left out, which changes no pixel.
 void drawCalls(Image& target, const std::vector<DrawCall>& calls);
+// The index of the first call drawCalls would draw into the whole of `target` (unclipped).
+size_t firstVisibleCall(const std::vector<DrawCall>& calls, const Image& target);
 size_t hashDrawCall(const DrawCall& call);
 
 // While one lives on a thread, calls drawing into `target` are recorded into `calls`, not drawn.

@@ -9,16 +9,15 @@ ScaledRows::ScaledRows(const ScaledKey& key, Storage storage)
       storage_(std::move(storage)) {}
 
 ScaledRows* ScaledRowCache::find(const ScaledKey& key) {
-    ++uses_;
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (!(it->key == key)) continue;
         entries_.splice(entries_.begin(), entries_, it);
         Entry& entry = entries_.front();
-        entry.lastUse = uses_;
+        entry.lastFrame = frame_;
         if (entry.rows.empty() && !keep(entry)) return nullptr;
         return &entry.rows.front();
     }
-    entries_.push_front({key, {}, uses_});
+    entries_.push_front({key, {}, frame_});
     while (entries_.size() > kKeysRemembered) {
         letGo(entries_.back());
         entries_.pop_back();
@@ -47,7 +46,7 @@ bool ScaledRowCache::keep(Entry& entry) {
         spare_.pop_back();
     }
     for (auto it = entries_.rbegin(); !fits(total) && !spareFor(needed) && it != entries_.rend(); ++it) {
-        if (it->rows.empty() || uses_ - it->lastUse < kRecentUses) continue;
+        if (it->rows.empty() || frame_ - it->lastFrame < kRecentFrames) continue;
         total -= it->rows.front().bytes();
         it->rows.clear();
     }
@@ -81,6 +80,11 @@ void ScaledRowCache::letGo(Entry& entry) {
         total -= spare_.back().size * sizeof(uint32_t);
         spare_.pop_back();
     }
+}
+
+void ScaledRowCache::forgetNotDrawnThisFrame() {
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.lastFrame != frame_; });
+    spare_.clear();
 }
 
 void ScaledRowCache::clear() {

@@ -64,13 +64,17 @@ class ScaledRowCache {
     // Past these, the pictures used longest ago are let go.
     static constexpr size_t kBudgetBytes = size_t{24} << 20;
     static constexpr size_t kKeysRemembered = 256;
-    // A picture looked up within this many lookups of the newest counts as drawn lately.
-    static constexpr uint64_t kRecentUses = 64;
+    // A picture drawn within this many frames of the newest counts as drawn lately.
+    static constexpr uint64_t kRecentFrames = 2;
 
     // The rows kept for `key`, or null the first time a key is seen (it is remembered, and kept from its
     // second drawing on, so that a picture drawn only once, or a changing one, costs no copy) and when
     // the budget has no room for it.
     ScaledRows* find(const ScaledKey& key);
+    // Counts frames for telling pictures drawn lately from those drawn before.
+    void newFrame() { ++frame_; }
+    // Lets go of the pictures not drawn in the current frame (or, before it is drawn, the last one).
+    void forgetNotDrawnThisFrame();
     // Lets every kept picture go and hands their memory back.
     void clear();
     size_t bytes() const;
@@ -79,13 +83,13 @@ class ScaledRowCache {
     struct Entry {
         ScaledKey key;
         std::vector<ScaledRows> rows; // none or one
-        uint64_t lastUse = 0;
+        uint64_t lastFrame = 0;
     };
     bool keep(Entry& entry);
     ScaledRows::Storage* spareFor(size_t pixels);
     void letGo(Entry& entry);
     std::list<Entry> entries_; // most recently used first
-    uint64_t uses_ = 0;
+    uint64_t frame_ = 0;
     // Memory of pictures let go, used again before new memory (whose first touch costs a page fault).
     std::vector<ScaledRows::Storage> spare_;
 };

@@ -212,6 +212,31 @@ TEST_F(DirtyFrameTest, FrameDrawnIntoElsewhereIsRedrawnWhole) {
     EXPECT_EQ(mismatches(frame), 0);
 }
 
+// A cross-fade starts from the frame on screen and hands the incoming scene's picture on at its end;
+// whether or not that scene covers the whole frame, every frame is the full redraw's.
+TEST_F(DirtyFrameTest, CrossFadesMatchFullRedrawFromFirstFrameToAfterTheEnd) {
+    for (const bool incomingCovers : {true, false}) {
+        SCOPED_TRACE(incomingCovers ? "incoming scene covers the frame" : "incoming scene leaves black");
+        Image frame(1024, 768);
+        ASSERT_EQ(mismatches(frame), 0);
+        auto next = Scene::create();
+        auto nextLayer = next->addChild(Layer::create());
+        auto backdrop = nextLayer->addChild(Sprite::createWithTexture(
+            picture(incomingCovers ? 1100 : 300, incomingCovers ? 800 : 200, {200, 170, 60, 255})));
+        backdrop->setPosition(512, 384);
+        auto mover = nextLayer->addChild(Sprite::createWithTexture(picture(40, 40, {10, 10, 200, 255})));
+        Director::instance().replaceScene(next, 0.2);
+        for (int step = 0; step < 20; ++step) {
+            mover->setPosition(100 + step * 13.0f, 200);
+            if (step == 3) a->setPositionX(350); // the outgoing scene still moves
+            Director::instance().tick(1.0 / 60);
+            ASSERT_EQ(mismatches(frame), 0) << "frame " << step;
+        }
+        ASSERT_FALSE(Director::instance().inTransition());
+        SetUp(); // back to the fixture's scene, without a fade
+    }
+}
+
 TEST(TileCover, MergesTouchingTilesAndClipsToTheFrame) {
     const PixelRect frame{0, 0, 100, 70};
     const auto rects = tileCover({{5, 5, 20, 20}, {40, 10, 50, 12}, {90, 60, 200, 200}}, frame, 32);

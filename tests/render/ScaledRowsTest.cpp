@@ -38,6 +38,21 @@ TEST(ScaledRowCache, KeepsAPictureFromItsSecondDrawingUntilItChanges) {
     EXPECT_EQ(cache.bytes(), 0u);
 }
 
+TEST(ScaledRowCache, ScenesGoneTakeOnlyThePicturesTheLastFrameDidNotDraw) {
+    ScaledRowCache cache;
+    for (int frame = 0; frame < 2; ++frame) { // two scenes in a cross-fade
+        cache.newFrame();
+        cache.find(frameKey(1));
+        cache.find(frameKey(2));
+    }
+    cache.newFrame(); // the fade is over: only the new scene is drawn
+    cache.find(frameKey(2));
+    cache.forgetNotDrawnThisFrame();
+    EXPECT_EQ(cache.bytes(), 1024u * 768u * sizeof(uint32_t));
+    EXPECT_NE(cache.find(frameKey(2)), nullptr);
+    EXPECT_EQ(cache.find(frameKey(1)), nullptr) << "seen anew";
+}
+
 TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame) {
     ScaledRowCache cache;
     const size_t pictureBytes = 1024 * 768 * sizeof(uint32_t);
@@ -46,7 +61,8 @@ TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame
     // drawn directly, and nothing is made again and again.
     const uint64_t drawnEachFrame = fitting + 2;
     std::vector<ScaledRows*> firstKept(drawnEachFrame, nullptr);
-    for (int frame = 0; frame < 5; ++frame)
+    for (int frame = 0; frame < 5; ++frame) {
+        cache.newFrame();
         for (uint64_t id = 1; id <= drawnEachFrame; ++id) {
             ScaledRows* rows = cache.find(frameKey(id));
             if (frame == 1) firstKept[id - 1] = rows;
@@ -55,13 +71,16 @@ TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame
             }
             EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
         }
+    }
     EXPECT_EQ(static_cast<uint64_t>(std::count_if(firstKept.begin(), firstKept.end(),
                                                   [](ScaledRows* r) { return r != nullptr; })),
               fitting);
     // Once those are no longer drawn, new pictures take their room.
-    for (int frame = 0; frame < 40; ++frame)
+    for (int frame = 0; frame < 4; ++frame) {
+        cache.newFrame();
         for (uint64_t id = 100; id < 100 + fitting; ++id)
             cache.find(frameKey(id));
+    }
     for (uint64_t id = 100; id < 100 + fitting; ++id)
         EXPECT_NE(cache.find(frameKey(id)), nullptr) << "picture " << id;
     EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
