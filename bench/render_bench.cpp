@@ -1,6 +1,7 @@
 // Milliseconds per frame for the renderer's typical loads, on one core.
 
 #include "engine/render/Renderer.h"
+#include "engine/render/ScaledRows.h"
 
 #include "bench/BenchReport.h"
 
@@ -79,6 +80,26 @@ int main() {
         BlitParams p;
         vt::blit(target, background, p);
     });
+
+    // The activities' loads: a widened backdrop and a squeezed popup, the first time they are drawn
+    // (sampled) and again (the renderer's kept rows).
+    const Image popup = roundedSprite(500);
+    const auto widened = Affine::translation(-26.78f, 0) * Affine::scaling(1.053f, 1);
+    const auto squeezed = Affine::translation(133.12f, 135) * Affine::scaling(0.624f * 1218 / 500, 1);
+    for (const bool kept : {false, true}) {
+        bench::report("", kept ? "  drawn again" : "backdrop 1.053x wide, first drawing", [&] {
+            if (!kept) vt::pixel::scaledRowCache().clear();
+            BlitParams p;
+            p.sourceToTarget = widened;
+            vt::blit(target, background, p);
+        });
+        bench::report("", kept ? "  drawn again" : "popup 500x500 to 760x500, first drawing", [&] {
+            if (!kept) vt::pixel::scaledRowCache().clear();
+            BlitParams p;
+            p.sourceToTarget = squeezed;
+            vt::blit(target, popup, p);
+        });
+    }
 
     bench::report("", "full-screen opaque, bilinear 1.35x wide", [&] {
         BlitParams p;

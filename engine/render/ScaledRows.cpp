@@ -1,8 +1,38 @@
 #include "engine/render/ScaledRows.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <iterator>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace vt::pixel {
+
+namespace {
+// New memory costs a page fault per page at first touch, which for a whole frame's picture is a
+// millisecond or more; in huge pages it is a few faults.
+constexpr size_t kHugePage = size_t{2} << 20;
+} // namespace
+
+ScaledRows::Storage ScaledRows::Storage::fresh(size_t pixels) {
+    size_t bytes = pixels * sizeof(uint32_t);
+    const bool huge = bytes >= kHugePage / 2;
+    if (huge) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = nullptr;
+    if (posix_memalign(&memory, huge ? kHugePage : alignof(std::max_align_t), bytes) != 0)
+        throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (huge) madvise(memory, bytes, MADV_HUGEPAGE); // advice only: the memory works all the same
+#endif
+    return {std::unique_ptr<uint32_t[], Free>(static_cast<uint32_t*>(memory)), bytes / sizeof(uint32_t)};
+}
+
+void ScaledRows::Storage::Free::operator()(uint32_t* p) const {
+    std::free(p);
+}
 
 ScaledRows::ScaledRows(const ScaledKey& key, Storage storage)
     : width_(key.hi - key.lo), kinds_(key.rows.size(), Row::Unmade), colours_(key.rows.size(), 0),
@@ -55,7 +85,7 @@ bool ScaledRowCache::keep(Entry& entry) {
         storage = std::move(*spare);
         spare_.erase(spare_.begin() + (spare - spare_.data()));
     } else if (fits(total)) {
-        storage = {std::unique_ptr<uint32_t[]>(new uint32_t[needed]), needed};
+        storage = ScaledRows::Storage::fresh(needed);
     } else {
         return false;
     }
@@ -83,8 +113,10 @@ void ScaledRowCache::letGo(Entry& entry) {
 }
 
 void ScaledRowCache::forgetNotDrawnThisFrame() {
+    // Their memory stays as spare (within the budget): the next scene's pictures need it at once.
+    for (Entry& entry : entries_)
+        if (entry.lastFrame != frame_) letGo(entry);
     std::erase_if(entries_, [&](const Entry& entry) { return entry.lastFrame != frame_; });
-    spare_.clear();
 }
 
 void ScaledRowCache::clear() {

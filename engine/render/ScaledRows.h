@@ -35,8 +35,12 @@ class ScaledRows {
 
     // Pixels of a kept picture, not cleared: every row is made before it is read.
     struct Storage {
-        std::unique_ptr<uint32_t[]> pixels;
+        struct Free {
+            void operator()(uint32_t* p) const;
+        };
+        std::unique_ptr<uint32_t[], Free> pixels;
         size_t size = 0;
+        static Storage fresh(size_t pixels);
     };
 
     ScaledRows(const ScaledKey& key, Storage storage);
@@ -73,7 +77,8 @@ class ScaledRowCache {
     ScaledRows* find(const ScaledKey& key);
     // Counts frames for telling pictures drawn lately from those drawn before.
     void newFrame() { ++frame_; }
-    // Lets go of the pictures not drawn in the current frame (or, before it is drawn, the last one).
+    // Lets go of the pictures not drawn in the current frame (or, before it is drawn, the last one),
+    // keeping their memory for the next pictures within the budget.
     void forgetNotDrawnThisFrame();
     // Lets every kept picture go and hands their memory back.
     void clear();

@@ -47,15 +47,23 @@ TEST(ScaledRowCache, ScenesGoneTakeOnlyThePicturesTheLastFrameDidNotDraw) {
     }
     cache.newFrame(); // the fade is over: only the new scene is drawn
     cache.find(frameKey(2));
+    const size_t bothBytes = cache.bytes();
     cache.forgetNotDrawnThisFrame();
-    EXPECT_EQ(cache.bytes(), 1024u * 768u * sizeof(uint32_t));
     EXPECT_NE(cache.find(frameKey(2)), nullptr);
     EXPECT_EQ(cache.find(frameKey(1)), nullptr) << "seen anew";
+    EXPECT_EQ(cache.bytes(), bothBytes) << "its memory is kept for the next picture";
+    cache.find(frameKey(3));
+    cache.find(frameKey(3));
+    EXPECT_EQ(cache.bytes(), bothBytes) << "and taken by it";
 }
 
 TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame) {
     ScaledRowCache cache;
-    const size_t pictureBytes = 1024 * 768 * sizeof(uint32_t);
+    cache.find(frameKey(99));
+    cache.find(frameKey(99));
+    const size_t pictureBytes = cache.bytes(); // with what the memory is rounded to
+    ASSERT_GE(pictureBytes, 1024u * 768u * sizeof(uint32_t));
+    cache.clear();
     const uint64_t fitting = ScaledRowCache::kBudgetBytes / pictureBytes;
     // More full-frame pictures every frame than the budget holds: those kept stay kept, the rest are
     // drawn directly, and nothing is made again and again.
