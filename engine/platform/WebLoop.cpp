@@ -80,6 +80,7 @@ struct WebSession {
     double lastTime = 0;
     double owedTime = 0;
     bool asleep = false;
+    int sleepFrames = 0;
     long wakeTimer = 0;
     bool hidden = false;
     bool stopped = false;
@@ -125,17 +126,27 @@ void placeCanvas(WebSession& s) {
     }
 }
 
-// Whole design frames owed since the last animation frame. `capped`: a long stall (a hidden tab) is
-// not caught up; a sleep is, so that timers keep their game times.
-int framesDue(WebSession& s, bool capped) {
+// The most time a frame's catch-up makes good: a long stall (a hidden tab) is not caught up. A sleep
+// is, so that timers keep their game times, up to a stall past its planned end.
+double mostOwed(const WebSession& s) {
     const double interval = Director::instance().frameInterval();
+    return (s.asleep ? s.sleepFrames + 4 : 4) * interval;
+}
+
+// Whole design frames owed at `now` and the time left over.
+std::pair<int, double> owedAt(const WebSession& s, double now) {
+    const double interval = Director::instance().frameInterval();
+    const double owed = std::min(s.owedTime + now - s.lastTime, mostOwed(s));
+    const int frames = static_cast<int>(owed / interval + 0.01);
+    return {frames, std::max(0.0, owed - frames * interval)};
+}
+
+int framesDue(WebSession& s) {
     const double now = nowSeconds();
-    if (s.lastTime == 0) s.lastTime = now - interval;
-    s.owedTime += now - s.lastTime;
-    if (capped) s.owedTime = std::min(s.owedTime, 4 * interval);
+    if (s.lastTime == 0) s.lastTime = now - Director::instance().frameInterval();
+    const auto [frames, left] = owedAt(s, now);
     s.lastTime = now;
-    const int frames = static_cast<int>(s.owedTime / interval + 0.01);
-    s.owedTime = std::max(0.0, s.owedTime - frames * interval);
+    s.owedTime = left;
     return frames;
 }
 
@@ -144,10 +155,9 @@ double caughtUpTime(const WebSession& s) {
     Director& director = Director::instance();
     double time = director.time();
     if (!s.asleep || director.isPaused()) return time;
-    const double interval = director.frameInterval();
-    const int frames = static_cast<int>((s.owedTime + nowSeconds() - s.lastTime) / interval + 0.01);
+    const int frames = owedAt(s, nowSeconds()).first;
     for (int i = 0; i < frames; ++i)
-        time += interval;
+        time += director.frameInterval(); // as the ticks add it up
     return time;
 }
 
@@ -174,9 +184,10 @@ void stop(WebSession& s) {
 // Ticks the frames slept through and asks for animation frames again.
 void wake(WebSession& s) {
     if (!s.asleep || s.stopped) return;
-    s.asleep = false;
     emscripten_clear_timeout(s.wakeTimer);
-    tickFrames(s, framesDue(s, false));
+    const int frames = framesDue(s);
+    s.asleep = false;
+    tickFrames(s, frames);
     if (s.platform.quitRequested()) return stop(s);
     emscripten_resume_main_loop();
 }
@@ -197,6 +208,7 @@ void sleepIfStill(WebSession& s) {
     const double wakeAt = s.lastTime - s.owedTime + framesToSleep * interval;
     emscripten_pause_main_loop();
     s.asleep = true;
+    s.sleepFrames = framesToSleep;
     s.wakeTimer = emscripten_set_timeout(wakeByTimer, std::max(0.0, (wakeAt - nowSeconds()) * 1000), nullptr);
 }
 
@@ -213,7 +225,7 @@ void animationFrame() {
     WebSession& s = *session();
     if (s.stopped) return;
     Director& director = Director::instance();
-    const int frames = framesDue(s, true);
+    const int frames = framesDue(s);
     tickFrames(s, frames);
     if (s.platform.quitRequested()) return stop(s);
     if (frames == 0) return;

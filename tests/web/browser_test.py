@@ -379,6 +379,32 @@ def check_playthrough(page, trace, shots):
     return len(effects), started
 
 
+# The canvas holds the game's last frame exactly, however it was uploaded (whole or by rectangles).
+RECORD_FRAMES = """(() => {
+  const present = Module.vtPage.present;
+  Module.vtPage.present = function (pixels, width, height) {
+    window.vtLastFrame = { pixels, width, height };
+    return present.apply(this, arguments);
+  };
+  return true;
+})()"""
+PIXELS_OFF_THE_FRAME = """(() => {
+  const f = window.vtLastFrame, canvas = document.getElementById("game");
+  if (!f || canvas.width !== f.width || canvas.height !== f.height) return -1;
+  const shown = canvas.getContext("2d").getImageData(0, 0, f.width, f.height).data;
+  const frame = Module.HEAPU8.subarray(f.pixels, f.pixels + f.width * f.height * 4);
+  let differing = 0;
+  for (let i = 0; i < shown.length; i += 4)
+    if (shown[i] !== frame[i] || shown[i + 1] !== frame[i + 1] || shown[i + 2] !== frame[i + 2]) differing++;
+  return differing;
+})()"""
+
+
+def check_canvas_shows_the_frame(page, when):
+    differing = page.evaluate(PIXELS_OFF_THE_FRAME)
+    check(differing == 0, f"{when} the canvas differs from the game's frame in {differing} pixels")
+
+
 class StillScreen:
     """The completion screen once its buttons have popped in: nothing moves and no timer is near, so
     the loop asks for no animation frames and the page presents nothing. The menu touch that ends the
@@ -417,6 +443,7 @@ class StillScreen:
     def __call__(self, page):
         before = page.evaluate(self.STATE)
         check(before["scene"] == self.SCENE, f"expected {self.SCENE} to wait on, not {before['scene']}")
+        check_canvas_shows_the_frame(page, "after the playthrough's changed rectangles")
         time.sleep(self.SECONDS)
         after = page.evaluate(self.STATE)
         wall = (after["wallMs"] - before["wallMs"]) / 1000
@@ -449,6 +476,8 @@ def check_phone_letterbox(page):
            " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
     expected = [162, 0, 520, 390, 1040, 780]
     page.wait_for(f"(({box}).every((v, i) => Math.abs(v - {expected}[i]) <= 1))", "the letterboxed canvas", 5)
+    page.wait_for("window.vtLastFrame.width === 1040", "a frame of the phone's size", 5)
+    check_canvas_shows_the_frame(page, "after a resize")
     page.call("Emulation.setDeviceMetricsOverride",
               {"width": DESIGN_WIDTH, "height": DESIGN_HEIGHT, "deviceScaleFactor": 1, "mobile": False})
 
@@ -525,14 +554,22 @@ def sizes(site):
 
 
 def desktop_draw_times(bench, script):
+    """The mean draw time per scene from the benchmark's table (the columns named by its header)."""
     if not bench or not os.path.exists(bench):
         return {}
     out = subprocess.run([bench, script], capture_output=True, text=True, timeout=300).stdout
-    times = {}
+    times, columns = {}, None
     for line in out.splitlines():
         words = line.split()
-        if len(words) >= 5 and words[2] == "frames" and words[3] == "draw":
-            times[words[0]] = float(words[4])
+        if words[:1] == ["scene"] and "mean" in words:
+            columns = words
+        elif columns and len(words) == len(columns):
+            try:
+                times[words[0]] = float(words[columns.index("mean")])
+            except ValueError:
+                columns = None
+        else:
+            columns = None
     return times
 
 
@@ -610,6 +647,7 @@ def main():
         page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT)
         page.open(url)
         load_ms = page.evaluate("window.vorlentide.firstFrameAt")
+        page.evaluate(RECORD_FRAMES)
         shots = {}
         still = StillScreen()
         play_script(page, script, shots, {StillScreen.SHOT: still})
