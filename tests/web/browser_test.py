@@ -418,7 +418,7 @@ class StillScreen:
 
     STATE = ("(() => { const s = vtCallbackMeter.settle()[vorlentide.scene];"
              " return { scene: vorlentide.scene, presents: vorlentide.presents, calls: s.calls,"
-             " busyMs: s.busyMs, wallMs: s.wallMs }; })()")
+             " busyMs: s.busyMs, wallMs: s.wallMs, gameTime: Module._vt_web_time() }; })()")
     # Notes the next touch (before the page hands it on) and the first frame presented after it.
     WATCH_TOUCH = """(() => {
       window.vtTouch = null;
@@ -453,6 +453,9 @@ class StillScreen:
         check(presented == 0, f"the still {self.SCENE} presented {presented} frames in {wall:.1f} s")
         check(self.calls_a_second < self.MOST_CALLS_A_SECOND,
               f"the still {self.SCENE} still ran {self.calls_a_second:.0f} callbacks a second")
+        game_seconds = after["gameTime"] - before["gameTime"]
+        check(game_seconds > 0.8 * wall,
+              f"the game's clock lost its pace asleep: {game_seconds:.2f} s in {wall:.2f} s")
         page.evaluate(self.WATCH_TOUCH)
 
     def check_touch_answered(self, page, trace):
