@@ -659,6 +659,7 @@ def main():
         effects, started = check_playthrough(page, trace, shots)
         frames_late, latency_ms = still.check_touch_answered(page, trace)
         callbacks = page.evaluate("vtCallbackMeter.settle()")
+        uploads = page.evaluate("[vorlentide.presents, vorlentide.uploadedPixels]")
         frames = page.evaluate("window.vorlentide.frames")
         warnings = page.evaluate("window.vorlentide.warnings")
         print(f"played {script} with touches: scenes {' > '.join(scenes_of(trace))}")
@@ -691,6 +692,9 @@ def main():
                 f.write(data)
     report(args.site, load_ms, frames, desktop_draw_times(args.bench, script))
     report_callbacks(callbacks, still)
+    presents, pixels = uploads
+    share = pixels / max(1, presents) / (DESIGN_WIDTH * DESIGN_HEIGHT)
+    print(f"{presents} frames presented in the playthrough, uploading {100 * share:.1f}% of the canvas on average")
     return 0
 
 
