@@ -18,6 +18,9 @@
     warnings: [],
     scene: null,
     frames: {},
+    presents: 0,
+    uploadedPixels: 0,
+    lastPresentAt: null,
     firstFrameAt: null,
     assetsLoadedAt: null,
     missingAssets: [],
@@ -276,18 +279,32 @@
     style.height = height + "px";
   }
 
-  function present(pixels, width, height, drawMs) {
+  // Uploads the rectangles that changed (x0, y0, x1, y1 each, from `rects` on), or all of the frame.
+  function present(pixels, width, height, rects, count, whole, drawMs) {
     if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
+      canvas.width = width; // which clears the canvas
       canvas.height = height;
       imageData = null;
+      whole = true;
     }
     const buffer = Module.HEAPU8.buffer;
-    // A view over the game's own frame: one upload a frame, no copy on this side.
+    // A view over the game's own frame: no copy on this side.
     if (!imageData || imageData.data.buffer !== buffer || imageData.data.byteOffset !== pixels) {
       imageData = new ImageData(new Uint8ClampedArray(buffer, pixels, width * height * 4), width, height);
     }
-    screen.putImageData(imageData, 0, 0);
+    if (whole) {
+      screen.putImageData(imageData, 0, 0);
+      page.uploadedPixels += width * height;
+    } else {
+      const heap = Module.HEAP32;
+      for (let i = 0, at = rects >> 2; i < count; i++, at += 4) {
+        const x0 = heap[at], y0 = heap[at + 1], w = heap[at + 2] - x0, h = heap[at + 3] - y0;
+        screen.putImageData(imageData, 0, 0, x0, y0, w, h);
+        page.uploadedPixels += w * h;
+      }
+    }
+    page.presents++;
+    page.lastPresentAt = performance.now();
     const scene = page.scene || "none";
     const stats = page.frames[scene] || (page.frames[scene] = { count: 0, totalMs: 0, worstMs: 0 });
     stats.count++;
@@ -401,6 +418,10 @@
       if (!running) return;
       history.pushState({ vorlentide: "game" }, "");
       Module._vt_web_back();
+    });
+    // A sleeping game places the canvas anew on its next frame.
+    window.addEventListener("resize", () => {
+      if (running) Module._vt_web_wake();
     });
     document.addEventListener("visibilitychange", () => {
       if (!running) return;

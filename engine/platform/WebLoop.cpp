@@ -14,13 +14,15 @@
 #include "engine/settings/WebSettingsStore.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
-// The page (web/vorlentide.js) keeps the canvas and reports each shown frame and its drawing time.
+// The page (web/page.js) keeps the canvas and reports each shown frame and its drawing time.
 EM_JS(void, vt_web_viewport, (double* out), {
     HEAPF64[out >> 3] = window.innerWidth;
     HEAPF64[(out >> 3) + 1] = window.innerHeight;
@@ -28,12 +30,19 @@ EM_JS(void, vt_web_viewport, (double* out), {
 });
 EM_JS(void, vt_web_place_canvas, (double left, double top, double width, double height),
       { Module.vtPage.placeCanvas(left, top, width, height); });
-EM_JS(void, vt_web_present, (const uint8_t* pixels, int width, int height, double drawMs),
-      { Module.vtPage.present(pixels, width, height, drawMs); });
+// `rects` holds `count` rectangles as x0, y0, x1, y1; `whole` uploads all of the frame instead.
+EM_JS(void, vt_web_present,
+      (const uint8_t* pixels, int width, int height, const int* rects, int count, int whole, double drawMs),
+      { Module.vtPage.present(pixels, width, height, rects, count, whole, drawMs); });
 EM_JS(void, vt_web_leave, (), { Module.vtPage.leave(); });
 
 namespace vt {
 namespace {
+
+static_assert(sizeof(PixelRect) == 4 * sizeof(int), "rectangles go to the page as four ints each");
+
+// A sleeping loop wakes at least this often, so that catching up on waking stays short.
+constexpr double kLongestSleep = 0.5;
 
 struct BackKey {};
 struct Visibility {
@@ -66,9 +75,14 @@ struct WebSession {
     WebPointer pointer;
     CanvasFit fit;
     Image frame;
+    bool wholeUpload = true; // the canvas does not hold the frame yet
     std::vector<PageEvent> pending;
     double lastTime = 0;
     double owedTime = 0;
+    bool asleep = false;
+    int sleepFrames = 0;
+    long wakeTimer = 0;
+    bool hidden = false;
     bool stopped = false;
 };
 
@@ -76,6 +90,10 @@ struct WebSession {
 std::unique_ptr<WebSession>& session() {
     static std::unique_ptr<WebSession> current;
     return current;
+}
+
+double nowSeconds() {
+    return emscripten_get_now() / 1000.0;
 }
 
 void deliver(const PageEvent& event, WebSession& s) {
@@ -102,34 +120,49 @@ void placeCanvas(WebSession& s) {
         fit.height != s.fit.height || s.frame.empty())
         vt_web_place_canvas(fit.left, fit.top, fit.width, fit.height);
     s.fit = fit;
-    if (s.frame.width() != fit.pixelWidth || s.frame.height() != fit.pixelHeight)
+    if (s.frame.width() != fit.pixelWidth || s.frame.height() != fit.pixelHeight) {
         s.frame = Image(fit.pixelWidth, fit.pixelHeight);
+        s.wholeUpload = true;
+    }
 }
 
-// Whole design frames owed since the last animation frame; a long stall (a hidden tab) is not caught up.
-int framesDue(WebSession& s) {
+// The most time a frame's catch-up makes good: a long stall (a hidden tab) is not caught up. A sleep
+// is, so that timers keep their game times, up to a stall past its planned end.
+double mostOwed(const WebSession& s) {
     const double interval = Director::instance().frameInterval();
-    const double now = emscripten_get_now() / 1000.0;
-    if (s.lastTime == 0) s.lastTime = now - interval;
-    s.owedTime = std::min(s.owedTime + now - s.lastTime, 4 * interval);
+    return (s.asleep ? s.sleepFrames + 4 : 4) * interval;
+}
+
+// Whole design frames owed at `now` and the time left over.
+std::pair<int, double> owedAt(const WebSession& s, double now) {
+    const double interval = Director::instance().frameInterval();
+    const double owed = std::min(s.owedTime + now - s.lastTime, mostOwed(s));
+    const int frames = static_cast<int>(owed / interval + 0.01);
+    return {frames, std::max(0.0, owed - frames * interval)};
+}
+
+int framesDue(WebSession& s) {
+    const double now = nowSeconds();
+    if (s.lastTime == 0) s.lastTime = now - Director::instance().frameInterval();
+    const auto [frames, left] = owedAt(s, now);
     s.lastTime = now;
-    const int frames = static_cast<int>(s.owedTime / interval + 0.01);
-    s.owedTime = std::max(0.0, s.owedTime - frames * interval);
+    s.owedTime = left;
     return frames;
 }
 
-void stop(WebSession& s) {
-    s.stopped = true;
-    emscripten_cancel_main_loop();
-    s.settings.mirror(Settings::instance().filePath());
-    vt_web_leave();
+// The game's clock as it will read once a sleeping loop has caught up.
+double caughtUpTime(const WebSession& s) {
+    Director& director = Director::instance();
+    double time = director.time();
+    if (!s.asleep || director.isPaused()) return time;
+    const int frames = owedAt(s, nowSeconds()).first;
+    for (int i = 0; i < frames; ++i)
+        time += director.frameInterval(); // as the ticks add it up
+    return time;
 }
 
-void animationFrame() {
-    WebSession& s = *session();
-    if (s.stopped) return;
+void tickFrames(WebSession& s, int frames) {
     Director& director = Director::instance();
-    const int frames = framesDue(s);
     for (int i = 0; i < frames && !s.platform.quitRequested(); ++i) {
         std::vector<PageEvent> events;
         events.swap(s.pending);
@@ -138,14 +171,70 @@ void animationFrame() {
         if (s.player && !s.player->beginFrame() && s.player->quitRequested()) s.platform.quit();
         director.tick(director.frameInterval());
     }
-    s.settings.mirror(Settings::instance().filePath());
+}
+
+void stop(WebSession& s) {
+    s.stopped = true;
+    if (s.asleep) emscripten_clear_timeout(s.wakeTimer);
+    s.asleep = false;
+    emscripten_cancel_main_loop();
+    vt_web_leave();
+}
+
+// Ticks the frames slept through and asks for animation frames again.
+void wake(WebSession& s) {
+    if (!s.asleep || s.stopped) return;
+    emscripten_clear_timeout(s.wakeTimer);
+    const int frames = framesDue(s);
+    s.asleep = false;
+    tickFrames(s, frames);
+    if (s.platform.quitRequested()) return stop(s);
+    emscripten_resume_main_loop();
+}
+
+void wakeByTimer(void*) {
+    if (session()) wake(*session());
+}
+
+// While nothing moves, no animation frames are asked for until the frame before the next timer's, so
+// that it fires on a frame that is drawn; input wakes the loop sooner.
+void sleepIfStill(WebSession& s) {
+    Director& director = Director::instance();
+    if (s.player || s.hidden || !s.pending.empty()) return;
+    const double interval = director.frameInterval();
+    const double idle = std::min(director.secondsUntilBusy(), kLongestSleep);
+    const int framesToSleep = static_cast<int>(idle / interval) - 1;
+    if (framesToSleep < 2) return;
+    const double wakeAt = s.lastTime - s.owedTime + framesToSleep * interval;
+    emscripten_pause_main_loop();
+    s.asleep = true;
+    s.sleepFrames = framesToSleep;
+    s.wakeTimer = emscripten_set_timeout(wakeByTimer, std::max(0.0, (wakeAt - nowSeconds()) * 1000), nullptr);
+}
+
+// Uploads what changed; the whole frame when the canvas does not hold it yet.
+void present(WebSession& s, const std::vector<PixelRect>& changed, double drawMs) {
+    if (changed.empty() && !s.wholeUpload) return;
+    vt_web_present(reinterpret_cast<const uint8_t*>(std::as_const(s.frame).data()), s.frame.width(),
+                   s.frame.height(), reinterpret_cast<const int*>(changed.data()),
+                   static_cast<int>(changed.size()), s.wholeUpload ? 1 : 0, drawMs);
+    s.wholeUpload = false;
+}
+
+void animationFrame() {
+    WebSession& s = *session();
+    if (s.stopped) return;
+    Director& director = Director::instance();
+    const int frames = framesDue(s);
+    tickFrames(s, frames);
     if (s.platform.quitRequested()) return stop(s);
     if (frames == 0) return;
     placeCanvas(s);
     const double drawStart = emscripten_get_now();
-    if (!director.isPaused()) director.drawFrame(s.frame);
-    vt_web_present(reinterpret_cast<const uint8_t*>(s.frame.data()), s.frame.width(), s.frame.height(),
-                   emscripten_get_now() - drawStart);
+    static const std::vector<PixelRect> nothing;
+    const auto& changed = director.isPaused() ? nothing : director.drawChanges(s.frame);
+    present(s, changed, emscripten_get_now() - drawStart);
+    sleepIfStill(s);
 }
 
 } // namespace
@@ -160,6 +249,7 @@ int runWeb(Application& app, std::optional<Script> script, const std::string& sh
     Settings& settings = Settings::instance();
     s.settings.restore(settings.filePath());
     settings.open(settings.folder(), app.displayName());
+    settings.setFlushListener([&store = s.settings](const std::string& path) { store.mirror(path); });
     if (!app.applicationDidFinishLaunching()) {
         Platform::setCurrent(nullptr);
         return 1;
@@ -171,7 +261,8 @@ int runWeb(Application& app, std::optional<Script> script, const std::string& sh
 
 } // namespace vt
 
-// The page's input, in the order it happened; delivered at the start of the next design frame.
+// The page's input, in the order it happened; delivered at the start of the next design frame. Each
+// call wakes a sleeping loop first, so that it lands at the game time it happened.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vt_web_pointer(int phase, int pointerId, double clientX, double clientY) {
@@ -182,6 +273,7 @@ EMSCRIPTEN_KEEPALIVE void vt_web_pointer(int phase, int pointerId, double client
     // The browser holds a touch to the element it began on, so leaving the canvas shows only here.
     if (kind == vt::WebPointer::Phase::Move && !vt::WebCanvasFit::contains(s->fit, x, y))
         kind = vt::WebPointer::Phase::Leave;
+    vt::wake(*s);
     std::vector<vt::FingerEvent> fingers;
     s->pointer.handle(kind, pointerId, vt::WebCanvasFit::designPoint(s->fit, x, y), fingers);
     s->pending.insert(s->pending.end(), fingers.begin(), fingers.end());
@@ -189,24 +281,39 @@ EMSCRIPTEN_KEEPALIVE void vt_web_pointer(int phase, int pointerId, double client
 
 EMSCRIPTEN_KEEPALIVE void vt_web_back() {
     auto& s = vt::session();
-    if (s && !s->stopped) s->pending.push_back(vt::BackKey{});
+    if (!s || s->stopped) return;
+    vt::wake(*s);
+    s->pending.push_back(vt::BackKey{});
 }
 
-// The game's own clock in seconds, so that a test's touches keep time with it on a slow machine.
+// Anything else on the page that the next frame should see (a resize).
+EMSCRIPTEN_KEEPALIVE void vt_web_wake() {
+    auto& s = vt::session();
+    if (s) vt::wake(*s);
+}
+
+// The game's own clock in seconds, so that a test's touches keep time with it on a slow machine. It
+// does not wake a sleeping loop: it reads the time the loop will have caught up to.
 EMSCRIPTEN_KEEPALIVE double vt_web_time() {
-    return vt::Director::instance().time();
+    const auto& s = vt::session();
+    return s ? vt::caughtUpTime(*s) : vt::Director::instance().time();
 }
 
 // The script command `dump`, for the browser test and anyone inspecting the page.
 EMSCRIPTEN_KEEPALIVE void vt_web_dump() {
     auto& s = vt::session();
-    if (s && !s->stopped) s->host.dump();
+    if (!s || s->stopped) return;
+    vt::wake(*s);
+    s->host.dump();
 }
 
 EMSCRIPTEN_KEEPALIVE void vt_web_visibility(int visible) {
     auto& s = vt::session();
     if (!s || s->stopped) return;
-    // No animation frames come while the page is hidden, so this is delivered now.
+    // No animation frames come while the page is hidden, so this is delivered now; a hidden page does
+    // not sleep (nor catch up when shown again).
+    vt::wake(*s);
+    s->hidden = !visible;
     std::vector<vt::FingerEvent> fingers;
     if (!visible) s->pointer.release(fingers);
     for (const vt::FingerEvent& finger : fingers)

@@ -96,10 +96,12 @@ bool Settings::flush() {
         return false;
     }
     std::string error;
-    if (settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_, owner_), error))
-        return true;
-    log::warn("settings not saved: " + error);
-    return false;
+    if (!settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_, owner_), error)) {
+        log::warn("settings not saved: " + error);
+        return false;
+    }
+    if (flushListener_) flushListener_(filePath());
+    return true;
 }
 
 } // namespace vt

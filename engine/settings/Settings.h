@@ -1,8 +1,10 @@
 #pragma once
 // The boolean key/value store kept across runs in "<folder>/settings.ini". Sets and flushes are traced.
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace vt {
 
@@ -29,6 +31,10 @@ class Settings {
     void setBool(const std::string& key, bool value);
     // Writes the store to disk; false (and one warning) when it cannot, the old file then stays whole.
     bool flush();
+    // Called with the file's path after each flush that wrote it (not after a refused one).
+    void setFlushListener(std::function<void(const std::string& path)> listener) {
+        flushListener_ = std::move(listener);
+    }
 
   private:
     std::string folder_;
@@ -36,6 +42,7 @@ class Settings {
     // Set when the file exists but could not be read: writing would lose its keys.
     bool keepFileAsIs_ = false;
     std::map<std::string, bool> values_;
+    std::function<void(const std::string& path)> flushListener_;
 };
 
 } // namespace vt

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -240,6 +241,27 @@ TEST_F(SettingsTest, AWriteCutShortLeavesTheOldStoreWhole) {
     EXPECT_FALSE(flushed);
     EXPECT_EQ(testkit::readFile(root / Settings::kFileName), oldStore);
     EXPECT_EQ(entriesIn(root), 1) << "the cut-short temporary file is removed";
+}
+
+// The browser edition copies the file to the page's storage when it hears of a flush.
+TEST_F(SettingsTest, TheFlushListenerHearsWrittenFlushesOnly) {
+    const fs::path store = root / Settings::kFileName;
+    std::vector<std::string> heard;
+    Settings settings;
+    settings.setFlushListener([&heard](const std::string& path) { heard.push_back(path); });
+    EXPECT_FALSE(settings.flush()) << "no folder yet";
+    settings.open(root.string());
+    settings.setBool("FirstTimeLaunch", true);
+    ASSERT_TRUE(settings.flush());
+    ASSERT_EQ(heard, std::vector<std::string>{store.string()});
+    EXPECT_NE(testkit::readFile(heard[0]).find("FirstTimeLaunch=true"), std::string::npos)
+        << "the file is written before the listener hears of it";
+
+    fs::remove(store);
+    ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+    settings.open(root.string());
+    EXPECT_FALSE(settings.flush());
+    EXPECT_EQ(heard.size(), 1u) << "a refused flush is not heard";
 }
 
 TEST_F(SettingsTest, FlushWithoutAFolderFails) {

@@ -110,6 +110,40 @@ class Browser:
                 return reply.get("result", {})
 
 
+# Time spent in the callbacks the page runs for the game (animation frames and the loop's wake-up
+# timers), per scene shown, beside the wall time each scene was up.
+CALLBACK_METER = """
+(() => {
+  const meter = { scenes: {}, current: null, since: performance.now() };
+  window.vtCallbackMeter = meter;
+  meter.scene = (name) => meter.scenes[name] || (meter.scenes[name] = { wallMs: 0, busyMs: 0, calls: 0 });
+  meter.settle = () => {
+    const now = performance.now(), scene = (window.vorlentide && window.vorlentide.scene) || "loading";
+    if (meter.current !== null) meter.scene(meter.current).wallMs += now - meter.since;
+    meter.current = scene;
+    meter.since = now;
+    return meter.scenes;
+  };
+  const timed = (callback) => function () {
+    const start = performance.now();
+    try {
+      return callback.apply(this, arguments);
+    } finally {
+      const stats = meter.scene(meter.current || "loading");
+      stats.calls++;
+      stats.busyMs += performance.now() - start;
+      meter.settle();
+    }
+  };
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => requestFrame(timed(callback));
+  const setTimer = window.setTimeout.bind(window);
+  window.setTimeout = (callback, ...rest) =>
+    setTimer(typeof callback === "function" ? timed(callback) : callback, ...rest);
+})();
+"""
+
+
 class Page:
     def __init__(self, browser, width, height):
         self.browser = browser
@@ -120,6 +154,7 @@ class Page:
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.call("Page.addScriptToEvaluateOnNewDocument", {"source": CALLBACK_METER})
         self.rect = None
 
     def call(self, method, params=None, timeout=30):
@@ -184,11 +219,14 @@ def numbers(words):
     return [float(w) for w in words]
 
 
-def play_script(page, path, shots):
+def play_script(page, path, shots, before_touch=None):
     """Plays the script's commands as a finger would, keeping time with the game's own clock so that a
     busy machine does not make the finger early; `shot` keeps a screenshot, `dump` asks the game for a
-    dump into its trace."""
+    dump into its trace. `before_touch` maps a shot's name to a call made just before the next touch
+    or key after that shot; the script's clock goes on from the game's after it."""
     clock = page.evaluate("Module._vt_web_time()")
+    before_touch = dict(before_touch or {})
+    waiting_call = None
 
     def wait(seconds):
         nonlocal clock
@@ -215,6 +253,10 @@ def play_script(page, path, shots):
             if not words:
                 continue
             command, args = words[0], words[1:]
+            if waiting_call and command in ("tap", "drag", "path", "down", "move", "up", "back"):
+                waiting_call(page)
+                waiting_call = None
+                clock = page.evaluate("Module._vt_web_time()")
             if command == "wait":
                 wait(float(args[0]))
             elif command == "tap":
@@ -236,6 +278,7 @@ def play_script(page, path, shots):
                 page.evaluate("Module._vt_web_dump()")
             elif command == "shot":
                 shots[args[0]] = page.screenshot()
+                waiting_call = before_touch.pop(args[0], waiting_call)
             elif command == "quit":
                 break
 
@@ -336,6 +379,98 @@ def check_playthrough(page, trace, shots):
     return len(effects), started
 
 
+# The canvas holds the game's last frame exactly, however it was uploaded (whole or by rectangles).
+RECORD_FRAMES = """(() => {
+  const present = Module.vtPage.present;
+  Module.vtPage.present = function (pixels, width, height) {
+    window.vtLastFrame = { pixels, width, height };
+    return present.apply(this, arguments);
+  };
+  return true;
+})()"""
+PIXELS_OFF_THE_FRAME = """(() => {
+  const f = window.vtLastFrame, canvas = document.getElementById("game");
+  if (!f || canvas.width !== f.width || canvas.height !== f.height) return -1;
+  const shown = canvas.getContext("2d").getImageData(0, 0, f.width, f.height).data;
+  const frame = Module.HEAPU8.subarray(f.pixels, f.pixels + f.width * f.height * 4);
+  let differing = 0;
+  for (let i = 0; i < shown.length; i += 4)
+    if (shown[i] !== frame[i] || shown[i + 1] !== frame[i + 1] || shown[i + 2] !== frame[i + 2]) differing++;
+  return differing;
+})()"""
+
+
+def check_canvas_shows_the_frame(page, when):
+    differing = page.evaluate(PIXELS_OFF_THE_FRAME)
+    check(differing == 0, f"{when} the canvas differs from the game's frame in {differing} pixels")
+
+
+class StillScreen:
+    """The completion screen once its buttons have popped in: nothing moves and no timer is near, so
+    the loop asks for no animation frames and the page presents nothing. The menu touch that ends the
+    wait wakes it: the game handles the touch on the frame it lands on and presents that frame."""
+
+    SHOT = "exp1_completion"
+    SCENE = "LevelCompletion"
+    SECONDS = 3
+    MOST_CALLS_A_SECOND = 15  # awake it is 60
+    MOST_FRAMES_LATE = 6
+
+    STATE = ("(() => { const s = vtCallbackMeter.settle()[vorlentide.scene];"
+             " return { scene: vorlentide.scene, presents: vorlentide.presents, calls: s.calls,"
+             " busyMs: s.busyMs, wallMs: s.wallMs, gameTime: Module._vt_web_time() }; })()")
+    # Notes the next touch (before the page hands it on) and the first frame presented after it.
+    WATCH_TOUCH = """(() => {
+      window.vtTouch = null;
+      window.addEventListener("pointerdown", () => {
+        vtTouch = { at: performance.now(), gameTime: Module._vt_web_time(), presentedAt: null };
+      }, { once: true, capture: true });
+      const present = Module.vtPage.present;
+      Module.vtPage.present = function () {
+        if (vtTouch && vtTouch.presentedAt === null) {
+          vtTouch.presentedAt = performance.now();
+          vtTouch.presentGameTime = Module._vt_web_time();
+        }
+        return present.apply(this, arguments);
+      };
+      return true;
+    })()"""
+
+    def __init__(self):
+        self.share = None
+        self.calls_a_second = None
+
+    def __call__(self, page):
+        before = page.evaluate(self.STATE)
+        check(before["scene"] == self.SCENE, f"expected {self.SCENE} to wait on, not {before['scene']}")
+        check_canvas_shows_the_frame(page, "after the playthrough's changed rectangles")
+        time.sleep(self.SECONDS)
+        after = page.evaluate(self.STATE)
+        wall = (after["wallMs"] - before["wallMs"]) / 1000
+        presented = after["presents"] - before["presents"]
+        self.calls_a_second = (after["calls"] - before["calls"]) / wall
+        self.share = (after["busyMs"] - before["busyMs"]) / (wall * 1000)
+        check(presented == 0, f"the still {self.SCENE} presented {presented} frames in {wall:.1f} s")
+        check(self.calls_a_second < self.MOST_CALLS_A_SECOND,
+              f"the still {self.SCENE} still ran {self.calls_a_second:.0f} callbacks a second")
+        game_seconds = after["gameTime"] - before["gameTime"]
+        check(game_seconds > 0.8 * wall,
+              f"the game's clock lost its pace asleep: {game_seconds:.2f} s in {wall:.2f} s")
+        page.evaluate(self.WATCH_TOUCH)
+
+    def check_touch_answered(self, page, trace):
+        touch = page.evaluate("window.vtTouch")
+        check(touch and touch["presentedAt"] is not None, "no frame was presented after the touch")
+        late = self.MOST_FRAMES_LATE * FRAME
+        handled = [e for e in trace if e.get("event") == "scene" and e["t"] >= touch["gameTime"] - 1e-6]
+        check(handled and handled[0]["scene"] == "LevelScreen" and handled[0]["t"] - touch["gameTime"] <= late,
+              f"the touch at game time {touch['gameTime']:.3f} after the sleep was not handled at once: "
+              f"{handled[:1]}")
+        check(touch["presentGameTime"] - touch["gameTime"] <= late,
+              f"the first frame after the touch came at game time {touch['presentGameTime']:.3f}")
+        return round((touch["presentGameTime"] - touch["gameTime"]) / FRAME), touch["presentedAt"] - touch["at"]
+
+
 def check_phone_letterbox(page):
     """On a phone on its side the frame keeps its shape between bands; back to the tablet size after."""
     page.call("Emulation.setDeviceMetricsOverride",
@@ -344,6 +479,8 @@ def check_phone_letterbox(page):
            " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
     expected = [162, 0, 520, 390, 1040, 780]
     page.wait_for(f"(({box}).every((v, i) => Math.abs(v - {expected}[i]) <= 1))", "the letterboxed canvas", 5)
+    page.wait_for("window.vtLastFrame.width === 1040", "a frame of the phone's size", 5)
+    check_canvas_shows_the_frame(page, "after a resize")
     page.call("Emulation.setDeviceMetricsOverride",
               {"width": DESIGN_WIDTH, "height": DESIGN_HEIGHT, "deviceScaleFactor": 1, "mobile": False})
 
@@ -420,15 +557,35 @@ def sizes(site):
 
 
 def desktop_draw_times(bench, script):
+    """The mean draw time per scene from the benchmark's table (the columns named by its header)."""
     if not bench or not os.path.exists(bench):
         return {}
     out = subprocess.run([bench, script], capture_output=True, text=True, timeout=300).stdout
-    times = {}
+    times, columns = {}, None
     for line in out.splitlines():
         words = line.split()
-        if len(words) >= 5 and words[2] == "frames" and words[3] == "draw":
-            times[words[0]] = float(words[4])
+        if words[:1] == ["scene"] and "mean" in words:
+            columns = words
+        elif columns and len(words) == len(columns):
+            try:
+                times[words[0]] = float(words[columns.index("mean")])
+            except ValueError:
+                columns = None
+        else:
+            columns = None
     return times
+
+
+def report_callbacks(scenes, still):
+    print(f"{'scene':<18}{'shown s':>9}{'callbacks/s':>13}{'in callbacks':>14}")
+    for scene, stats in sorted(scenes.items()):
+        if scene == "loading" or stats["wallMs"] <= 0:
+            continue
+        seconds = stats["wallMs"] / 1000
+        print(f"{scene:<18}{seconds:>9.1f}{stats['calls'] / seconds:>13.1f}"
+              f"{100 * stats['busyMs'] / stats['wallMs']:>13.1f}%")
+    print(f"{still.SCENE} left still for {still.SECONDS} s: {still.calls_a_second:.1f} callbacks/s, "
+          f"{100 * still.share:.2f}% of the time in them, no frame presented")
 
 
 def report(site, load_ms, browser_frames, desktop):
@@ -493,17 +650,24 @@ def main():
         page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT)
         page.open(url)
         load_ms = page.evaluate("window.vorlentide.firstFrameAt")
+        page.evaluate(RECORD_FRAMES)
         shots = {}
-        play_script(page, script, shots)
+        still = StillScreen()
+        play_script(page, script, shots, {StillScreen.SHOT: still})
         page.wait_for("window.vorlentide.scene === 'LevelScreen'", "the map after the photo frame", 10)
         trace = page.trace()
         effects, started = check_playthrough(page, trace, shots)
+        frames_late, latency_ms = still.check_touch_answered(page, trace)
+        callbacks = page.evaluate("vtCallbackMeter.settle()")
+        uploads = page.evaluate("[vorlentide.presents, vorlentide.uploadedPixels]")
         frames = page.evaluate("window.vorlentide.frames")
         warnings = page.evaluate("window.vorlentide.warnings")
         print(f"played {script} with touches: scenes {' > '.join(scenes_of(trace))}")
         print(f"{effects} effects asked for, {started} started by Web Audio; {len(shots)} screenshots in {args.work}")
         if warnings:
             print("the game said: " + " | ".join(warnings))
+        print(f"a touch on the sleeping {still.SCENE} was handled at once: its first frame presented "
+              f"{frames_late} game frames and {latency_ms:.0f} ms after it")
         check_phone_letterbox(page)
         print("on a phone's screen the canvas is letterboxed at the screen's density")
         check_settings_kept(page, url)
@@ -527,6 +691,10 @@ def main():
             with open(os.path.join(args.work, name.replace(" ", "_") + ".png"), "wb") as f:
                 f.write(data)
     report(args.site, load_ms, frames, desktop_draw_times(args.bench, script))
+    report_callbacks(callbacks, still)
+    presents, pixels = uploads
+    share = pixels / max(1, presents) / (DESIGN_WIDTH * DESIGN_HEIGHT)
+    print(f"{presents} frames presented in the playthrough, uploading {100 * share:.1f}% of the canvas on average")
     return 0
 
 
