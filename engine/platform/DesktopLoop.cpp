@@ -125,11 +125,13 @@ int runDesktop(Application& app, std::optional<Script> script, const std::string
         for (const InputEvent& e : window.pollEvents())
             deliver(e, app, quit);
         const int frames = pacer.framesDue();
+        // A script steps frame by frame; otherwise (and once a script without `quit` is over, the game
+        // then being the player's) frames slept through while idle pass at once.
+        const bool scripted = player && !player->finished();
         if (frames > 0) {
-            if (player && (!player->beginFrame() && player->quitRequested())) break;
-            // A script steps frame by frame; otherwise frames slept through while idle pass at once.
-            director.tick(director.frameInterval() * (player ? 1 : frames));
-            pacer.ticked(player ? 1 : frames);
+            if (scripted && (!player->beginFrame() && player->quitRequested())) break;
+            director.tick(director.frameInterval() * (scripted ? 1 : frames));
+            pacer.ticked(scripted ? 1 : frames);
         }
         // Touches handled above may have changed the scene even without a tick.
         if (!director.isPaused()) {
@@ -138,7 +140,7 @@ int runDesktop(Application& app, std::optional<Script> script, const std::string
         } else if (window.needsWholeFrame()) {
             window.present(frame);
         }
-        const double idle = player ? 0 : director.secondsUntilBusy();
+        const double idle = player && !player->finished() ? 0 : director.secondsUntilBusy();
         window.waitForEvents(pacer.secondsToSleep(idle));
     }
     Platform::setCurrent(nullptr);
