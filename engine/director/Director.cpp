@@ -191,7 +191,9 @@ const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
     const Affine toFrame = designToFrame(frame);
     if (!transition_.active) {
         if (std::exchange(fadeEnded_, false)) sceneChanges_.takeOver(incomingChanges_, fadeBuffer_, frame);
-        return sceneChanges_.update(*running_, toFrame, frame, {0, 0, 0, 255});
+        const auto& changed = sceneChanges_.update(*running_, toFrame, frame, {0, 0, 0, 255});
+        if (changed.empty()) warmKeptPictures(frame); // a frame with nothing to draw has time for it
+        return changed;
     }
     // A cross-fade: both scenes are kept as pictures of their own and brought up to date by changes.
     matchSize(outgoingFrame_, frame);

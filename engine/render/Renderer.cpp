@@ -619,6 +619,10 @@ void forgetKeptPicturesNotInLastFrame() {
     scaledRowCache().forgetNotDrawnThisFrame();
 }
 
+void warmKeptPictures(const Image& frame) {
+    scaledRowCache().warmUp(static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height()));
+}
+
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend) {
     if (target.empty() || !std::isfinite(targetPixels.minX()) || !std::isfinite(targetPixels.maxX()) ||
         !std::isfinite(targetPixels.minY()) || !std::isfinite(targetPixels.maxY()))

@@ -1,5 +1,6 @@
 #include "engine/render/ScaledRows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
@@ -11,16 +12,15 @@
 
 namespace vt::pixel {
 
-namespace {
-// New memory costs a page fault per page at first touch, which for a whole frame's picture is a
-// millisecond or more; in huge pages it is a few faults.
-constexpr size_t kHugePage = size_t{2} << 20;
-} // namespace
+size_t ScaledRows::Storage::roundedPixels(size_t pixels) {
+    const size_t bytes = pixels * sizeof(uint32_t);
+    if (bytes < kHugePage / 2) return pixels;
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage / sizeof(uint32_t);
+}
 
 ScaledRows::Storage ScaledRows::Storage::fresh(size_t pixels) {
-    size_t bytes = pixels * sizeof(uint32_t);
+    const size_t bytes = roundedPixels(pixels) * sizeof(uint32_t);
     const bool huge = bytes >= kHugePage / 2;
-    if (huge) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* memory = nullptr;
     if (posix_memalign(&memory, huge ? kHugePage : alignof(std::max_align_t), bytes) != 0)
         throw std::bad_alloc();
@@ -67,30 +67,46 @@ size_t ScaledRowCache::bytes() const {
 
 bool ScaledRowCache::keep(Entry& entry) {
     const size_t needed = static_cast<size_t>(entry.key.hi - entry.key.lo) * entry.key.rows.size();
-    const auto fits = [&](size_t total) { return total + needed * sizeof(uint32_t) <= kBudgetBytes; };
+    // A big picture takes spare memory, warm already, when there is one that holds it.
+    const bool big = needed * sizeof(uint32_t) >= kHugePage / 2;
+    const auto takeSpare = [&] {
+        ScaledRows::Storage* spare = big ? spareFor(needed) : nullptr;
+        if (!spare) return false;
+        entry.rows.emplace_back(entry.key, std::move(*spare));
+        spare_.erase(spare_.begin() + (spare - spare_.data()));
+        return true;
+    };
+    if (takeSpare()) return true;
+    // Pictures not drawn lately make room, their memory becoming spare; one drawn lately is never let go
+    // for another, so that more big pictures than the budget holds are drawn directly instead of in turn.
     size_t total = bytes();
-    // Spare memory goes first, then pictures not drawn lately; one drawn lately is never let go for
-    // another, so that more big pictures than the budget holds are drawn directly instead of in turn.
-    while (!fits(total) && !spare_.empty() && !spareFor(needed)) {
+    const auto fits = [&] { return total + needed * sizeof(uint32_t) <= kBudgetBytes; };
+    for (auto it = entries_.rbegin(); it != entries_.rend() && !(big ? spareFor(needed) != nullptr : fits());
+         ++it) {
+        if (&*it == &entry || it->rows.empty() || frame_ - it->lastFrame < kRecentFrames) continue;
+        if (big) {
+            spare_.push_back(it->rows.front().release());
+        } else {
+            total -= it->rows.front().bytes();
+        }
+        it->rows.clear();
+    }
+    if (takeSpare()) return true;
+    while (!fits() && !spare_.empty()) {
         total -= spare_.back().size * sizeof(uint32_t);
         spare_.pop_back();
     }
-    for (auto it = entries_.rbegin(); !fits(total) && !spareFor(needed) && it != entries_.rend(); ++it) {
-        if (it->rows.empty() || frame_ - it->lastFrame < kRecentFrames) continue;
-        total -= it->rows.front().bytes();
-        it->rows.clear();
-    }
-    ScaledRows::Storage storage;
-    if (const auto spare = spareFor(needed)) {
-        storage = std::move(*spare);
-        spare_.erase(spare_.begin() + (spare - spare_.data()));
-    } else if (fits(total)) {
-        storage = ScaledRows::Storage::fresh(needed);
-    } else {
-        return false;
-    }
-    entry.rows.emplace_back(entry.key, std::move(storage));
+    if (!fits()) return false;
+    entry.rows.emplace_back(entry.key, ScaledRows::Storage::fresh(needed));
     return true;
+}
+
+void ScaledRowCache::warmUp(size_t framePixels) {
+    const size_t chunk = ScaledRows::Storage::roundedPixels(framePixels);
+    if (bytes() + chunk * sizeof(uint32_t) > kBudgetBytes) return;
+    ScaledRows::Storage storage = ScaledRows::Storage::fresh(chunk);
+    std::fill_n(storage.pixels.get(), storage.size, 0u); // the first touch, now rather than when drawing
+    spare_.push_back(std::move(storage));
 }
 
 ScaledRows::Storage* ScaledRowCache::spareFor(size_t needed) {

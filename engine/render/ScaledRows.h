@@ -12,6 +12,10 @@
 
 namespace vt::pixel {
 
+// New memory costs a page fault per page at its first touch, a millisecond or more for a whole frame's
+// picture; big pictures take huge pages (a few faults) and reuse memory touched before.
+constexpr size_t kHugePage = size_t{2} << 20;
+
 // What fixes every sample of an unrotated scaled blit: the picture, its window, the filter, the target
 // columns [lo, hi) with the source column of the first and the step, and each target row's source row.
 struct ScaledKey {
@@ -41,6 +45,8 @@ class ScaledRows {
         std::unique_ptr<uint32_t[], Free> pixels;
         size_t size = 0;
         static Storage fresh(size_t pixels);
+        // What `fresh` gives for `pixels`: big pictures take whole huge pages.
+        static size_t roundedPixels(size_t pixels);
     };
 
     ScaledRows(const ScaledKey& key, Storage storage);
@@ -77,6 +83,9 @@ class ScaledRowCache {
     ScaledRows* find(const ScaledKey& key);
     // Counts frames for telling pictures drawn lately from those drawn before.
     void newFrame() { ++frame_; }
+    // In a frame with nothing to draw: touches memory for one more picture of the frame's size, within
+    // the budget, so that keeping a big picture later costs no page faults.
+    void warmUp(size_t framePixels);
     // Lets go of the pictures not drawn in the current frame (or, before it is drawn, the last one),
     // keeping their memory for the next pictures within the budget.
     void forgetNotDrawnThisFrame();

@@ -94,5 +94,25 @@ TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame
     EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
 }
 
+TEST(ScaledRowCache, IdleFramesMakeMemoryReadyThatBigPicturesThenTake) {
+    ScaledRowCache cache;
+    const size_t chunkBytes = ScaledRows::Storage::roundedPixels(1024 * 768) * sizeof(uint32_t);
+    for (int idle = 0; idle < 100; ++idle)
+        cache.warmUp(1024 * 768);
+    EXPECT_EQ(cache.bytes(), ScaledRowCache::kBudgetBytes / chunkBytes * chunkBytes);
+    EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
+    const size_t warm = cache.bytes();
+    cache.newFrame();
+    cache.find(frameKey(1));
+    EXPECT_NE(cache.find(frameKey(1)), nullptr);
+    EXPECT_EQ(cache.bytes(), warm) << "a big picture takes memory made ready";
+    ScaledKey small = frameKey(2);
+    small.hi = 200;
+    small.rows.resize(100);
+    cache.find(small);
+    EXPECT_NE(cache.find(small), nullptr) << "a small one makes room for itself";
+    EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
+}
+
 } // namespace
 } // namespace vt::pixel
