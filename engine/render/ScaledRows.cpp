@@ -62,7 +62,7 @@ size_t ScaledRowCache::bytes() const {
             total += rows.bytes();
     for (const ScaledRows::Storage& storage : spare_)
         total += storage.size * sizeof(uint32_t);
-    return total;
+    return total + warming_.size * sizeof(uint32_t);
 }
 
 bool ScaledRowCache::keep(Entry& entry) {
@@ -102,11 +102,18 @@ bool ScaledRowCache::keep(Entry& entry) {
 }
 
 void ScaledRowCache::warmUp(size_t framePixels) {
-    const size_t chunk = ScaledRows::Storage::roundedPixels(framePixels);
-    if (bytes() + chunk * sizeof(uint32_t) > kBudgetBytes) return;
-    ScaledRows::Storage storage = ScaledRows::Storage::fresh(chunk);
-    std::fill_n(storage.pixels.get(), storage.size, 0u); // the first touch, now rather than when drawing
-    spare_.push_back(std::move(storage));
+    // A piece at a time, so that an idle frame stays short.
+    constexpr size_t kPiece = (size_t{256} << 10) / sizeof(uint32_t);
+    if (!warming_.pixels) {
+        const size_t chunk = ScaledRows::Storage::roundedPixels(framePixels);
+        if (bytes() + chunk * sizeof(uint32_t) > kBudgetBytes) return;
+        warming_ = ScaledRows::Storage::fresh(chunk);
+        warmed_ = 0;
+    }
+    const size_t piece = std::min(kPiece, warming_.size - warmed_);
+    std::fill_n(warming_.pixels.get() + warmed_, piece, 0u); // the first touch, now rather than when drawing
+    warmed_ += piece;
+    if (warmed_ == warming_.size) spare_.push_back(std::move(warming_));
 }
 
 ScaledRows::Storage* ScaledRowCache::spareFor(size_t needed) {
@@ -138,6 +145,7 @@ void ScaledRowCache::forgetNotDrawnThisFrame() {
 void ScaledRowCache::clear() {
     entries_.clear();
     spare_.clear();
+    warming_ = {};
 }
 
 ScaledRowCache& scaledRowCache() {

@@ -83,8 +83,8 @@ class ScaledRowCache {
     ScaledRows* find(const ScaledKey& key);
     // Counts frames for telling pictures drawn lately from those drawn before.
     void newFrame() { ++frame_; }
-    // In a frame with nothing to draw: touches memory for one more picture of the frame's size, within
-    // the budget, so that keeping a big picture later costs no page faults.
+    // In a frame with nothing to draw: touches a piece of memory for one more picture of the frame's
+    // size, within the budget, so that keeping a big picture later costs no page faults.
     void warmUp(size_t framePixels);
     // Lets go of the pictures not drawn in the current frame (or, before it is drawn, the last one),
     // keeping their memory for the next pictures within the budget.
@@ -106,6 +106,8 @@ class ScaledRowCache {
     uint64_t frame_ = 0;
     // Memory of pictures let go, used again before new memory (whose first touch costs a page fault).
     std::vector<ScaledRows::Storage> spare_;
+    ScaledRows::Storage warming_; // being made ready, `warmed_` pixels of it so far
+    size_t warmed_ = 0;
 };
 
 // The renderer's cache, for the thread that draws.

@@ -97,7 +97,7 @@ TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame
 TEST(ScaledRowCache, IdleFramesMakeMemoryReadyThatBigPicturesThenTake) {
     ScaledRowCache cache;
     const size_t chunkBytes = ScaledRows::Storage::roundedPixels(1024 * 768) * sizeof(uint32_t);
-    for (int idle = 0; idle < 100; ++idle)
+    for (int idle = 0; idle < 1000; ++idle)
         cache.warmUp(1024 * 768);
     EXPECT_EQ(cache.bytes(), ScaledRowCache::kBudgetBytes / chunkBytes * chunkBytes);
     EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
