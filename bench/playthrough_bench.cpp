@@ -63,6 +63,7 @@ struct SceneStats {
     double tickMs = 0;
     int skipped = 0;
     double firstFrameMs = 0;
+    double laterWorstMs = 0; // of the frames after the one that made the scene
     double peakMiB = 0;
     double oursMs = 0, sdlMs = 0; // the sampled frames, whole, by each renderer
     int samples = 0;
@@ -145,7 +146,10 @@ class PlaythroughBench {
             if (slowest_ > 0) note(s, drawMs, frameInScene, path);
             s.tickMs += tickMs;
             s.skipped += drawn ? 0 : 1;
-            if (scene != lastScene) s.firstFrameMs = std::max(s.firstFrameMs, tickMs + drawMs);
+            if (scene != lastScene)
+                s.firstFrameMs = std::max(s.firstFrameMs, tickMs + drawMs);
+            else
+                s.laterWorstMs = std::max(s.laterWorstMs, drawMs);
             lastScene = scene;
             const double mib = residentMiB();
             s.peakMiB = std::max(s.peakMiB, mib);
@@ -159,22 +163,24 @@ class PlaythroughBench {
     void report(const std::vector<std::string>& scripts) const {
         std::printf("%s, %zu scripts, one core, 60 frames a second\n",
                     full_ ? "whole frames every frame" : "changed rectangles only", scripts.size());
-        std::printf("%-16s %6s %7s %7s %7s %8s %7s %8s %8s %10s\n", "scene", "frames", "mean", "p99", "worst",
-                    "skipped", "core", "first", "peak", "SDL/ours");
+        std::printf("%-16s %6s %7s %7s %7s %7s %8s %7s %8s %8s %10s\n", "scene", "frames", "mean", "p99",
+                    "worst", "later", "skipped", "core", "first", "peak", "SDL/ours");
         for (const auto& [scene, s] : stats_) {
             double total = 0;
             for (const double v : s.drawMs)
                 total += v;
             const double frames = static_cast<double>(s.drawMs.size());
             const double busyShare = (total + s.tickMs) / (frames * 1000.0 / 60.0);
-            std::printf("%-16s %6zu %7.3f %7.3f %7.3f %7.1f%% %6.2f%% %8.2f %8.1f %10.2f\n", scene.c_str(),
-                        s.drawMs.size(), total / frames, percentile(s.drawMs, 0.99),
-                        *std::max_element(s.drawMs.begin(), s.drawMs.end()), 100.0 * s.skipped / frames,
-                        100.0 * busyShare, s.firstFrameMs, s.peakMiB, s.oursMs > 0 ? s.sdlMs / s.oursMs : 0);
+            std::printf("%-16s %6zu %7.3f %7.3f %7.3f %7.3f %7.1f%% %6.2f%% %8.2f %8.1f %10.2f\n",
+                        scene.c_str(), s.drawMs.size(), total / frames, percentile(s.drawMs, 0.99),
+                        *std::max_element(s.drawMs.begin(), s.drawMs.end()), s.laterWorstMs,
+                        100.0 * s.skipped / frames, 100.0 * busyShare, s.firstFrameMs, s.peakMiB,
+                        s.oursMs > 0 ? s.sdlMs / s.oursMs : 0);
         }
         std::printf(
-            "times in ms (draw: frame brought up to date; first: the tick that made the scene and "
-            "its first draw), memory in MiB resident; SDL/ours: SDL2's software renderer over ours on "
+            "times in ms (draw: frame brought up to date; later: the worst of the frames after the one "
+            "that made the scene; first: the tick that made the scene and its first draw), memory in MiB "
+            "resident; SDL/ours: SDL2's software renderer over ours on "
             "the same calls of sampled whole frames\n");
         for (size_t i = 0; i < scripts.size() && i < projectPeakMiB_.size(); ++i)
             std::printf("  %-36s start to first frame %6.1f ms, peak %6.1f MiB\n",
