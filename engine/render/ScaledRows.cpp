@@ -18,14 +18,14 @@ size_t ScaledRows::Storage::roundedPixels(size_t pixels) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage / sizeof(uint32_t);
 }
 
-ScaledRows::Storage ScaledRows::Storage::fresh(size_t pixels) {
+ScaledRows::Storage ScaledRows::Storage::fresh(size_t pixels, bool inHugePages) {
     const size_t bytes = roundedPixels(pixels) * sizeof(uint32_t);
     const bool huge = bytes >= kHugePage / 2;
     void* memory = nullptr;
     if (posix_memalign(&memory, huge ? kHugePage : alignof(std::max_align_t), bytes) != 0)
         throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (huge) madvise(memory, bytes, MADV_HUGEPAGE); // advice only: the memory works all the same
+    if (huge && inHugePages) madvise(memory, bytes, MADV_HUGEPAGE); // advice only: it works all the same
 #endif
     return {std::unique_ptr<uint32_t[], Free>(static_cast<uint32_t*>(memory)), bytes / sizeof(uint32_t)};
 }
@@ -107,7 +107,8 @@ void ScaledRowCache::warmUp(size_t framePixels) {
     if (!warming_.pixels) {
         const size_t chunk = ScaledRows::Storage::roundedPixels(framePixels);
         if (bytes() + chunk * sizeof(uint32_t) > kBudgetBytes) return;
-        warming_ = ScaledRows::Storage::fresh(chunk);
+        // Small pages: a huge one is faulted in whole, too long for one idle frame.
+        warming_ = ScaledRows::Storage::fresh(chunk, false);
         warmed_ = 0;
     }
     const size_t piece = std::min(kPiece, warming_.size - warmed_);

@@ -44,7 +44,8 @@ class ScaledRows {
         };
         std::unique_ptr<uint32_t[], Free> pixels;
         size_t size = 0;
-        static Storage fresh(size_t pixels);
+        // `inHugePages`: a big picture's memory, first touched whole while drawing, in huge pages.
+        static Storage fresh(size_t pixels, bool inHugePages = true);
         // What `fresh` gives for `pixels`: big pictures take whole huge pages.
         static size_t roundedPixels(size_t pixels);
     };
