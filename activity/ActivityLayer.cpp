@@ -4,6 +4,7 @@
 #include "app/Handover.h"
 #include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
@@ -205,6 +206,8 @@ void ActivityLayer::onKeyReleased(vt::KeyCode code) {
 
 void ActivityLayer::finale(double particleDelay, double exitDelay, const std::string& exitOperation) {
     finaleBurst->setPosition(windowCentre());
+    // The completion screen follows the cheer.
+    vt::Assets::instance().prefetchList("completion");
     scheduleOnce([this] { Final_Particle(); }, particleDelay, "Final_Particle");
     scheduleOnce([this] { exitActivity(); }, exitDelay, exitOperation);
 }
