@@ -206,8 +206,14 @@ void ActivityLayer::onKeyReleased(vt::KeyCode code) {
 
 void ActivityLayer::finale(double particleDelay, double exitDelay, const std::string& exitOperation) {
     finaleBurst->setPosition(windowCentre());
-    // The completion screen follows the cheer.
-    vt::Assets::instance().prefetchList("completion");
+    // The completion screen follows the cheer; of the before and after pictures it shows this project's.
+    vt::Assets::instance().prefetchList("completion", [this](const std::string& name) {
+        for (int number = 1; number <= game::kProjectCount; ++number)
+            if (number != settings_.project &&
+                (name == game::beforePicture(number) || name == game::afterPicture(number)))
+                return false;
+        return true;
+    });
     scheduleOnce([this] { Final_Particle(); }, particleDelay, "Final_Particle");
     scheduleOnce([this] { exitActivity(); }, exitDelay, exitOperation);
 }

@@ -115,7 +115,7 @@ std::string Assets::prefetchListName(const std::string& manifest) {
     return "prefetch/" + manifest + ".txt";
 }
 
-void Assets::prefetchList(const std::string& manifest) {
+void Assets::prefetchList(const std::string& manifest, const std::function<bool(const std::string&)>& keep) {
     std::string error;
     const auto text = readText(prefetchListName(manifest), &error);
     if (!text) {
@@ -126,7 +126,7 @@ void Assets::prefetchList(const std::string& manifest) {
     std::istringstream lines(*text);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) names.push_back(line);
+        if (!line.empty() && (!keep || keep(line))) names.push_back(line);
     }
     prefetch(names);
 }

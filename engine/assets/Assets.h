@@ -5,6 +5,7 @@
 #include "engine/assets/PicturePrefetch.h"
 #include "engine/render/Texture.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ class Assets {
     // Decodes these pictures on a worker thread so that `texture` finds them ready; problems are
     // reported only when a picture is asked for.
     void prefetch(const std::vector<std::string>& names);
-    // Prefetches the pictures one art manifest makes, listed in "prefetch/<manifest>.txt".
-    void prefetchList(const std::string& manifest);
+    // Prefetches the pictures one art manifest makes, listed in "prefetch/<manifest>.txt" (those `keep`
+    // accepts, when given).
+    void prefetchList(const std::string& manifest, const std::function<bool(const std::string&)>& keep = {});
     static std::string prefetchListName(const std::string& manifest);
     size_t prefetchPendingCount() const { return prefetch_.pendingCount(); }
     size_t prefetchedCount() const { return prefetch_.decodedCount(); }

@@ -92,6 +92,22 @@ TEST(Prefetch, CachedPicturesAreNotDecodedAgain) {
     EXPECT_EQ(Assets::instance().texture("Held.png"), held);
 }
 
+TEST(Prefetch, ListsNameThePicturesAndAMissingListIsReportedOnce) {
+    ScopedAssetFolder folder;
+    for (const char* name : {"A.png", "B.png", "C.png"})
+        folder.writePng(name, gradient(4, 4));
+    folder.write(Assets::prefetchListName("screen"), "A.png\r\nB.png\n\nC.png\n");
+    Assets::instance().prefetchList("screen", [](const std::string& name) { return name != "B.png"; });
+    EXPECT_EQ(Assets::instance().prefetchPendingCount(), 2u);
+    Assets::instance().prefetchList("screen");
+    EXPECT_EQ(Assets::instance().prefetchPendingCount(), 3u);
+    const int before = log::warningCount();
+    Assets::instance().prefetchList("nothing");
+    Assets::instance().prefetchList("nothing");
+    EXPECT_EQ(log::warningCount(), before + 1);
+    EXPECT_EQ(Assets::instance().prefetchPendingCount(), 3u);
+}
+
 TEST(Prefetch, StoppingWithWorkQueuedIsClean) {
     ScopedAssetFolder folder;
     std::vector<std::string> names;
