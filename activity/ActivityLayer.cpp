@@ -27,6 +27,17 @@ void setDesignScale(vt::Node* node, float factor = 1) {
     node->setScale(factor * game::designScaleX(), factor * game::designScaleY());
 }
 
+// Of the completion screen's before and after pictures, only this project's.
+void prefetchCompletionScreen(int project) {
+    vt::Assets::instance().prefetchList("completion", [project](const std::string& name) {
+        for (int number = 1; number <= game::kProjectCount; ++number)
+            if (number != project &&
+                (name == game::beforePicture(number) || name == game::afterPicture(number)))
+                return false;
+        return true;
+    });
+}
+
 } // namespace
 
 ActivityLayer::ActivityLayer(ActivitySettings settings)
@@ -195,6 +206,8 @@ void ActivityLayer::particle() {
 
 void ActivityLayer::Final_Particle() {
     finaleBurst->resetSystem();
+    // The completion screen follows the cheer.
+    prefetchCompletionScreen(settings_.project);
     vt::Audio::instance().playEffect("cheer.mp3");
 }
 
@@ -206,14 +219,6 @@ void ActivityLayer::onKeyReleased(vt::KeyCode code) {
 
 void ActivityLayer::finale(double particleDelay, double exitDelay, const std::string& exitOperation) {
     finaleBurst->setPosition(windowCentre());
-    // The completion screen follows the cheer; of the before and after pictures it shows this project's.
-    vt::Assets::instance().prefetchList("completion", [this](const std::string& name) {
-        for (int number = 1; number <= game::kProjectCount; ++number)
-            if (number != settings_.project &&
-                (name == game::beforePicture(number) || name == game::afterPicture(number)))
-                return false;
-        return true;
-    });
     scheduleOnce([this] { Final_Particle(); }, particleDelay, "Final_Particle");
     scheduleOnce([this] { exitActivity(); }, exitDelay, exitOperation);
 }

@@ -1,4 +1,5 @@
 // Every picture a screen decodes when it is created is in the lists its predecessor prefetches.
+#include "activity/ActivityLayer.h"
 #include "app/ActivityRegistry.h"
 #include "app/ProjectTable.h"
 #include "crafts/CraftRegistry.h"
@@ -68,6 +69,23 @@ TEST_F(PrefetchListTest, TheCompletionScreenIsInItsList) {
     WhichLevelOpen = 5;
     auto completion = LevelCompletion::createScene(nullptr);
     EXPECT_EQ(unlisted(before, cachedNames(), listed({"completion"})), Names{});
+}
+
+TEST_F(PrefetchListTest, TheCheerPrefetchesTheCompletionScreenOfItsProject) {
+    crafts::registerAll();
+    run(game::createActivityScene(1, nullptr));
+    auto* craft = layer<ActivityLayer>();
+    ASSERT_NE(craft, nullptr);
+    const auto cached = cachedNames();
+    craft->Final_Particle();
+    size_t expected = 0;
+    for (const std::string& name : listed({"completion"})) {
+        const bool otherProject = (name.starts_with("Before_") || name.starts_with("After_")) &&
+                                  name != game::beforePicture(1) && name != game::afterPicture(1);
+        expected += otherProject || cached.contains(name) ? 0 : 1;
+    }
+    ASSERT_GE(expected, 3u) << "the popup, the project's before and after pictures at least";
+    EXPECT_EQ(vt::Assets::instance().prefetchPendingCount(), expected);
 }
 
 class ProjectPrefetchTest : public PrefetchListTest, public ::testing::WithParamInterface<int> {};
