@@ -4,6 +4,7 @@
 #include "app/Handover.h"
 #include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
@@ -24,6 +25,17 @@ vt::Vec2 windowCentre() {
 
 void setDesignScale(vt::Node* node, float factor = 1) {
     node->setScale(factor * game::designScaleX(), factor * game::designScaleY());
+}
+
+// Of the completion screen's before and after pictures, only this project's.
+void prefetchCompletionScreen(int project) {
+    vt::Assets::instance().prefetchList("completion", [project](const std::string& name) {
+        for (int number = 1; number <= game::kProjectCount; ++number)
+            if (number != project &&
+                (name == game::beforePicture(number) || name == game::afterPicture(number)))
+                return false;
+        return true;
+    });
 }
 
 } // namespace
@@ -194,6 +206,8 @@ void ActivityLayer::particle() {
 
 void ActivityLayer::Final_Particle() {
     finaleBurst->resetSystem();
+    // The completion screen follows the cheer.
+    prefetchCompletionScreen(settings_.project);
     vt::Audio::instance().playEffect("cheer.mp3");
 }
 

@@ -111,6 +111,33 @@ const Project* projectNumbered(int number) {
     return &table()[static_cast<size_t>(number - 1)];
 }
 
+std::string craftArtManifest(int number) {
+    const Project* project = projectNumbered(number);
+    if (!project) return {};
+    const std::string activity = project->activityClass;
+    return "exp" + activity.substr(activity.find('_') + 1);
+}
+
+std::vector<std::string> craftArtManifests(int number) {
+    std::vector<std::string> manifests{craftArtManifest(number)};
+    if (manifests.front().empty()) return {};
+    // Pictures a craft borrows from another craft's art.
+    switch (number) {
+    case 3:
+        manifests.push_back(craftArtManifest(2));
+        break;
+    case 4:
+        manifests.push_back(craftArtManifest(1));
+        break;
+    case 7:
+        manifests.insert(manifests.end(), {craftArtManifest(4), craftArtManifest(5)});
+        break;
+    default:
+        break;
+    }
+    return manifests;
+}
+
 void enterProject(int number) {
     const Project* project = projectNumbered(number);
     isSelectedLevel = project ? project->mapPage : 0;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -39,6 +40,11 @@ const Project* projectNumbered(int number);
 // Records the project numbered `number` as entered: its map page, the intro card's title and, unless it
 // records itself only at its exit, the last project entered.
 void enterProject(int number);
+// The art manifest of the project's craft pictures ("exp2_1" for the focus light, whose activity is
+// "Exp_2_1"); empty for a number without a project.
+std::string craftArtManifest(int number);
+// That manifest and those of the other crafts whose pictures the craft shows too.
+std::vector<std::string> craftArtManifests(int number);
 // The completion screen's pictures, looked up by any number (a number without a project names a
 // picture that is not packaged, which shows the placeholder).
 std::string beforePicture(int number);

@@ -6,6 +6,7 @@
 #include "app/Layout.h"
 #include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
@@ -53,6 +54,9 @@ bool LevelCompletion::init() {
     popIn(closeButton, 0.5);
     popIn(replayButton, 0.7);
     popIn(menuButton, 0.9);
+
+    // Closing goes back to the level map, whose pictures went with the scenes before.
+    vt::Assets::instance().prefetchList("levelmap");
 
     listenForTouches(this, &LevelCompletion::onTouchBegan, &LevelCompletion::onTouchMoved,
                      &LevelCompletion::onTouchEnded);

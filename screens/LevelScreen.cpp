@@ -6,6 +6,7 @@
 #include "app/Layout.h"
 #include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
@@ -84,6 +85,10 @@ bool LevelScreen::init() {
     startIconAnimations();
     applyFinishedLooks();
     celebrateJustFinished();
+
+    // Every project opens on the intro card over the activity skeleton, with its bursts and labels.
+    for (const char* manifest : {"intro", "activity", "particles", "fonts"})
+        vt::Assets::instance().prefetchList(manifest);
 
     listenForTouches(this, &LevelScreen::onTouchBegan, &LevelScreen::onTouchMoved,
                      &LevelScreen::onTouchEnded);
@@ -305,6 +310,10 @@ bool LevelScreen::onTouchBegan(const vt::Touch& touch) {
         vt::Director::instance().replaceScene(Main_Screen::createScene(), 1.0);
         return true;
     }
+    // A finger on an icon: its craft's pictures are decoded before the finger lifts.
+    if (const int project = projectAt(mapStrip->convertToNodeSpace(touch.location)))
+        for (const std::string& manifest : game::craftArtManifests(project))
+            vt::Assets::instance().prefetchList(manifest);
     if (stripMoving()) return true;
     if (nextArrow->boundingBox().containsPoint(touchStart))
         pressArrow(nextArrow, true);
@@ -325,16 +334,18 @@ void LevelScreen::onTouchMoved(const vt::Touch& touch) {
 void LevelScreen::onTouchEnded(const vt::Touch& touch) {
     if (stripMoving()) return;
     const vt::Vec2 onStrip = mapStrip->convertToNodeSpace(touch.location);
+    if (const int project = projectAt(onStrip)) openProject(project, onStrip);
+}
+
+int LevelScreen::projectAt(vt::Vec2 onStrip) const {
     // The order in which overlapping targets win.
     const std::pair<vt::Sprite*, int> targets[] = {
         {frameIcon, 1},     {soccerIcon, 4},     {launcherIcon, 8},  {piggyBankIcon, 6}, {calmJarIcon, 9},
         {showpieceIcon, 7}, {focusLightIcon, 2}, {tableLampIcon, 3}, {crayonsIcon, 5},   {stampsIcon, 10},
     };
     for (const auto& [icon, project] : targets)
-        if (icon->boundingBox().containsPoint(onStrip)) {
-            openProject(project, onStrip);
-            return;
-        }
+        if (icon->boundingBox().containsPoint(onStrip)) return project;
+    return 0;
 }
 
 void LevelScreen::openProject(int project, vt::Vec2 onStrip) {

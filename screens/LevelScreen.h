@@ -44,6 +44,8 @@ class LevelScreen : public screens::MenuLayer {
     void celebrateJustFinished();
     void pressArrow(vt::Sprite* arrow, bool next);
     void openProject(int project, vt::Vec2 touchLocation);
+    // The project whose icon is under this strip point (the first in tap order), or 0.
+    int projectAt(vt::Vec2 onStrip) const;
     bool stripMoving() const;
     vt::Sprite* iconOf(int project) const;
 

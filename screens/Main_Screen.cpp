@@ -3,6 +3,7 @@
 #include "app/GameState.h"
 #include "app/Layout.h"
 #include "engine/actions/Action.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
@@ -69,6 +70,9 @@ bool Main_Screen::init() {
     handoverPicture->setVisible(false);
 
     services::logMainScreen();
+    // The level map comes next; its pictures are decoded while the child looks at this screen.
+    vt::Assets::instance().prefetchList("levelmap");
+    vt::Assets::instance().prefetchList("particles");
 
     listenForTouches(this, &Main_Screen::onTouchBegan, &Main_Screen::onTouchMoved,
                      &Main_Screen::onTouchEnded);

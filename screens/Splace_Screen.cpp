@@ -1,6 +1,7 @@
 #include "screens/Splace_Screen.h"
 
 #include "app/Layout.h"
+#include "engine/assets/Assets.h"
 #include "engine/director/Director.h"
 #include "screens/Main_Screen.h"
 
@@ -23,6 +24,7 @@ bool Splace_Screen::init() {
     splashPicture->setPosition(game::designPoint(512, 384));
     splashPicture->setScale(0.8f * game::designScaleX(), game::designScaleY());
 
+    vt::Assets::instance().prefetchList("mainscreen");
     scheduleOnce([this] { Goto_MainScreen(); }, kShowSeconds, "Goto_MainScreen");
     return true;
 }

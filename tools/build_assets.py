@@ -296,11 +296,49 @@ def plan(entries, out, stamps):
     return stale, errors
 
 
+PREFETCH_FOLDER = "prefetch"
+PICTURE_SUFFIX = ".png"
+
+
+def prefetch_lists(entries):
+    """The pictures each manifest makes, by manifest name ("levelmap" for art/manifest/levelmap.tsv)."""
+    lists = {}
+    for entry in entries:
+        if entry.name.lower().endswith(PICTURE_SUFFIX):
+            manifest = os.path.splitext(os.path.basename(entry.manifest))[0]
+            lists.setdefault(manifest, []).append(entry.name)
+    return lists
+
+
+def write_prefetch_lists(out, lists):
+    """Writes prefetch/<manifest>.txt, one picture a line, which the game decodes ahead of the screen
+    that shows them; rewrites only what changed and removes lists of manifests gone."""
+    folder = os.path.join(out, PREFETCH_FOLDER)
+    os.makedirs(folder, exist_ok=True)
+    wanted = set()
+    for manifest, names in lists.items():
+        file_name = manifest + ".txt"
+        wanted.add(file_name)
+        text = "".join(name + "\n" for name in names)
+        path = os.path.join(folder, file_name)
+        if os.path.isfile(path):
+            with open(path, encoding="utf-8") as handle:
+                if handle.read() == text:
+                    continue
+        with open(path, "w", encoding="utf-8") as handle:
+            handle.write(text)
+    for file_name in os.listdir(folder):
+        if file_name.endswith(".txt") and file_name not in wanted:
+            os.unlink(os.path.join(folder, file_name))
+
+
 def build(args):
     repo = os.path.abspath(args.repo)
     out = os.path.abspath(args.out)
     stamps = out.rstrip(os.sep) + ".stamps"
     entries, errors = read_manifests(repo)
+    os.makedirs(out, exist_ok=True)
+    write_prefetch_lists(out, prefetch_lists(entries))
     if args.only:
         entries = [entry for entry in entries if fnmatch.fnmatchcase(entry.name, args.only)]
     stale, removed = build_entries(entries, errors, out, stamps, args.rsvg, args.jobs, prune=not args.only)

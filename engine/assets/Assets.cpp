@@ -85,7 +85,7 @@ TexturePtr Assets::texture(const std::string& name) {
     std::string error;
     if (!isSafeName(name)) {
         error = "\"" + name + "\" is not a name inside the asset folder";
-    } else if (auto image = loadPng(pathFor(name), &error)) {
+    } else if (auto image = decode(name, &error)) {
         result = makeTexture(std::move(*image), name);
     }
     if (!result) {
@@ -94,6 +94,41 @@ TexturePtr Assets::texture(const std::string& name) {
     }
     textures_.emplace(name, result);
     return result;
+}
+
+std::optional<Image> Assets::decode(const std::string& name, std::string* error) {
+    if (auto decoded = prefetch_.take(name)) {
+        *error = std::move(decoded->error);
+        return std::move(decoded->image);
+    }
+    return loadPng(pathFor(name), error);
+}
+
+void Assets::prefetch(const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const std::string& name : names)
+        if (isSafeName(name) && !textures_.contains(name)) pictures.emplace_back(name, pathFor(name));
+    prefetch_.request(pictures);
+}
+
+std::string Assets::prefetchListName(const std::string& manifest) {
+    return "prefetch/" + manifest + ".txt";
+}
+
+void Assets::prefetchList(const std::string& manifest, const std::function<bool(const std::string&)>& keep) {
+    std::string error;
+    const auto text = readText(prefetchListName(manifest), &error);
+    if (!text) {
+        log::warnOnce("prefetch:" + manifest, "no list of pictures to prefetch: " + error);
+        return;
+    }
+    std::vector<std::string> names;
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && (!keep || keep(line))) names.push_back(line);
+    }
+    prefetch(names);
 }
 
 std::shared_ptr<const ParticleConfig> Assets::particleConfig(const std::string& name) {
@@ -121,10 +156,19 @@ std::optional<std::string> Assets::readText(const std::string& name, std::string
 }
 
 size_t Assets::releaseUnusedTextures() {
+    prefetch_.sceneRetired();
     return std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
+std::vector<std::string> Assets::cachedTextureNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : textures_)
+        names.push_back(entry.first);
+    return names;
+}
+
 void Assets::clearCache() {
+    prefetch_.reset();
     textures_.clear();
     particleConfigs_.clear();
     clearFontCache();

@@ -1,0 +1,105 @@
+#include "engine/assets/PicturePrefetch.h"
+
+#include "engine/render/Png.h"
+
+#include <algorithm>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define VT_PREFETCH_THREADS 0
+#else
+#define VT_PREFETCH_THREADS 1
+#endif
+
+namespace vt {
+namespace {
+
+// Pictures not asked for after this many scene changes were not the next scene's.
+constexpr int kRetirementsKept = 2;
+
+} // namespace
+
+PicturePrefetch::~PicturePrefetch() {
+    reset();
+}
+
+bool PicturePrefetch::known(const std::string& name) const {
+    if (name == decoding_ || results_.contains(name)) return true;
+    return std::any_of(queue_.begin(), queue_.end(), [&](const Job& job) { return job.name == name; });
+}
+
+void PicturePrefetch::request(const std::vector<std::pair<std::string, std::string>>& pictures) {
+    if constexpr (VT_PREFETCH_THREADS == 0) return;
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, path] : pictures)
+        if (!known(name)) queue_.push_back({name, path, retirements_});
+    if (queue_.empty()) return;
+    if (!worker_.joinable()) {
+        stopping_ = false;
+        worker_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+}
+
+void PicturePrefetch::run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        decoding_ = job.name;
+        lock.unlock();
+        Result result{{}, job.requestedAt};
+        result.decoded.image = loadPng(job.path, &result.decoded.error);
+        lock.lock();
+        decoding_.clear();
+        if (!stopping_) results_.insert_or_assign(job.name, std::move(result));
+        finished_.notify_all();
+    }
+}
+
+std::optional<PicturePrefetch::Decoded> PicturePrefetch::take(const std::string& name) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return decoding_ != name; });
+    if (auto found = results_.find(name); found != results_.end()) {
+        Decoded decoded = std::move(found->second.decoded);
+        results_.erase(found);
+        return decoded;
+    }
+    std::erase_if(queue_, [&](const Job& job) { return job.name == name; });
+    return std::nullopt;
+}
+
+void PicturePrefetch::sceneRetired() {
+    std::lock_guard lock(mutex_);
+    ++retirements_;
+    const auto stale = [this](int requestedAt) { return retirements_ - requestedAt >= kRetirementsKept; };
+    std::erase_if(results_, [&](const auto& entry) { return stale(entry.second.requestedAt); });
+    std::erase_if(queue_, [&](const Job& job) { return stale(job.requestedAt); });
+}
+
+void PicturePrefetch::reset() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+        results_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    std::lock_guard lock(mutex_);
+    results_.clear();
+    stopping_ = false;
+}
+
+size_t PicturePrefetch::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size() + results_.size() + (decoding_.empty() ? 0 : 1);
+}
+
+size_t PicturePrefetch::decodedCount() const {
+    std::lock_guard lock(mutex_);
+    return results_.size();
+}
+
+} // namespace vt
