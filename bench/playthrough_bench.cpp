@@ -275,6 +275,9 @@ int main(int argc, char** argv) {
     if (scripts.empty()) scripts = everyPlaythrough();
     vt::log::setQuiet(true);
     vt::Assets::instance().setRoot(VT_DEFAULT_ASSET_DIR);
+    // The worker that decodes the next screen's pictures runs in idle time, which this benchmark,
+    // drawing as fast as it can on one core, never leaves: pictures are decoded when first asked for.
+    vt::Assets::instance().setPrefetching(false);
     const auto settingsDir =
         fs::temp_directory_path() / ("vorlentide-bench-settings-" + std::to_string(getpid()));
     fs::remove_all(settingsDir);

@@ -105,6 +105,7 @@ std::optional<Image> Assets::decode(const std::string& name, std::string* error)
 }
 
 void Assets::prefetch(const std::vector<std::string>& names) {
+    if (!prefetching_) return;
     std::vector<std::pair<std::string, std::string>> pictures;
     for (const std::string& name : names)
         if (isSafeName(name) && !textures_.contains(name)) pictures.emplace_back(name, pathFor(name));

@@ -34,6 +34,8 @@ class Assets {
     // Decodes these pictures on a worker thread so that `texture` finds them ready; problems are
     // reported only when a picture is asked for.
     void prefetch(const std::vector<std::string>& names);
+    // Off, nothing is decoded ahead (a benchmark that never leaves the worker idle time turns it off).
+    void setPrefetching(bool on) { prefetching_ = on; }
     // Prefetches the pictures one art manifest makes, listed in "prefetch/<manifest>.txt" (those `keep`
     // accepts, when given).
     void prefetchList(const std::string& manifest, const std::function<bool(const std::string&)>& keep = {});
@@ -60,6 +62,7 @@ class Assets {
     std::unordered_map<std::string, TexturePtr> textures_;
     std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>> particleConfigs_;
     PicturePrefetch prefetch_;
+    bool prefetching_ = true;
 };
 
 // Wraps a generated picture (not cached).

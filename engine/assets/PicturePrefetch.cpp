@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define VT_PREFETCH_THREADS 0
 #else
@@ -40,7 +45,18 @@ void PicturePrefetch::request(const std::vector<std::pair<std::string, std::stri
     wake_.notify_one();
 }
 
+// The worker takes only time the game leaves idle: on one core it must never delay a frame.
+namespace {
+void runWhenIdle() {
+#if defined(__linux__) && defined(SCHED_IDLE)
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+#endif
+}
+} // namespace
+
 void PicturePrefetch::run() {
+    runWhenIdle();
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
