@@ -666,9 +666,10 @@ bool paintsOver(const DrawCall& call, const PixelBox& area) {
         return (replaces || call.fill.a == 255) && box.x0 <= area.x0 && box.y0 <= area.y0 &&
                box.x1 >= area.x1 && box.y1 >= area.y1;
     }
-    if (!replaces && !(call.params.modulate.a >= 1.0f && call.image->opaque())) return false;
     const PixelBox& box = call.box; // the renderer never draws outside it
     if (box.x0 > area.x0 || box.y0 > area.y0 || box.x1 < area.x1 || box.y1 < area.y1) return false;
+    // Looked at last: working out whether a picture is opaque reads it (once per version).
+    if (!replaces && !(call.params.modulate.a >= 1.0f && call.image->opaque())) return false;
     SourceWindow window{};
     InverseMap inv{};
     if (!sourceWindowFor(*call.image, call.params.sourceRect, window) ||
