@@ -32,7 +32,11 @@ class Platform {
 
     virtual bool isHeadless() const = 0;
     // Ends the game loop cleanly after the current frame.
-    virtual void quit() = 0;
+    virtual void quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+  private:
+    bool quit_ = false;
 };
 
 // Host methods by (class, method, signature), as the host app registers them; a missing one is a no-op.

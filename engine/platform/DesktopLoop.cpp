@@ -22,11 +22,6 @@ namespace {
 class DesktopPlatform : public Platform {
   public:
     bool isHeadless() const override { return false; }
-    void quit() override { quit_ = true; }
-    bool quitRequested() const { return quit_; }
-
-  private:
-    bool quit_ = false;
 };
 
 void deliver(const InputEvent& e, Application& app, bool& quit) {

@@ -12,11 +12,6 @@ namespace {
 class HeadlessPlatform : public Platform {
   public:
     bool isHeadless() const override { return true; }
-    void quit() override { quit_ = true; }
-    bool quitRequested() const { return quit_; }
-
-  private:
-    bool quit_ = false;
 };
 } // namespace
 

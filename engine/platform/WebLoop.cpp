@@ -53,12 +53,7 @@ using PageEvent = std::variant<FingerEvent, BackKey, Visibility>;
 class WebPlatform : public Platform {
   public:
     bool isHeadless() const override { return false; }
-    // Yes on the exit card: the page closes the installed app's window, or says goodbye.
-    void quit() override { quit_ = true; }
-    bool quitRequested() const { return quit_; }
-
-  private:
-    bool quit_ = false;
+    // quit(), yes on the exit card: the page closes the installed app's window, or says goodbye.
 };
 
 struct WebSession {
