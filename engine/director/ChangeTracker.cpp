@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace vt {
 
@@ -22,19 +23,28 @@ std::vector<DrawCall> recordScene(Node& scene, const Affine& toTarget, Image& ta
 }
 
 const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& toTarget, Image& target,
-                                                    Color4B background) {
+                                                    Color4B background, int rowsAtMost) {
     std::vector<DrawCall> calls = recordScene(scene, toTarget, target, background);
     // What an opaque cover hides is no change, and the background under it does not matter.
     calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(firstVisibleCall(calls, target)));
     changed_.clear();
-    if (valid_ && target.stamp() == lastTarget_)
-        changed_ = changedRects(lastCalls_, calls, target.bounds());
-    else
-        changed_.push_back(target.bounds());
+    const PixelRect bounds = target.bounds();
+    if (!valid_ || target.stamp() != lastTarget_ || bounds.y1 != lastHeight_) drawnRows_ = 0;
+    const PixelRect drawn{0, 0, bounds.x1, std::min(drawnRows_, bounds.y1)};
+    if (!drawn.empty()) changed_ = changedRects(lastCalls_, calls, drawn);
     int area = 0;
     for (const PixelRect& r : changed_)
         area += r.area();
-    if (area > kWholeShare * target.bounds().area()) changed_.assign(1, target.bounds());
+    if (area > kWholeShare * drawn.area()) changed_.assign(1, drawn);
+    if (drawn.y1 < bounds.y1) {
+        const int next =
+            static_cast<int>(std::min<int64_t>(bounds.y1, int64_t{drawn.y1} + std::max(rowsAtMost, 1)));
+        if (!changed_.empty() && changed_.back() == drawn)
+            changed_.back().y1 = next; // one rectangle rather than two touching
+        else
+            changed_.push_back({0, drawn.y1, bounds.x1, next});
+        drawnRows_ = next;
+    }
     if (!changed_.empty()) {
         target.setClip(changed_);
         drawCalls(target, calls);
@@ -42,6 +52,7 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
     }
     lastCalls_ = std::move(calls);
     lastTarget_ = target.stamp();
+    lastHeight_ = bounds.y1;
     valid_ = true;
     return changed_;
 }
@@ -52,13 +63,14 @@ namespace vt {
 
 void ChangeTracker::takeOver(ChangeTracker& other, const Image& drawn, Image& target) {
     valid_ = false;
-    if (!other.valid_ || drawn.stamp() != other.lastTarget_ || drawn.width() != target.width() ||
+    if (!other.whole() || drawn.stamp() != other.lastTarget_ || drawn.width() != target.width() ||
         drawn.height() != target.height())
         return;
     std::copy_n(drawn.data(), static_cast<size_t>(drawn.width()) * static_cast<size_t>(drawn.height()),
                 target.data());
     lastCalls_ = std::move(other.lastCalls_);
     lastTarget_ = target.stamp();
+    drawnRows_ = lastHeight_ = target.height();
     valid_ = true;
     other.valid_ = false;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/render/Renderer.h"
 
+#include <climits>
 #include <vector>
 
 namespace vt {
@@ -16,9 +17,12 @@ std::vector<DrawCall> recordScene(Node& scene, const Affine& toTarget, Image& ta
 class ChangeTracker {
   public:
     // Draws `scene` over `background` into `target` where it changed since the last call (all of it
-    // when `target` was drawn into elsewhere); returns the rectangles redrawn.
+    // when `target` was drawn into elsewhere); returns the rectangles redrawn. A picture not drawn yet
+    // is drawn `rowsAtMost` rows a call, from the top, its rows drawn already kept up to date meanwhile.
     const std::vector<PixelRect>& update(Node& scene, const Affine& toTarget, Image& target,
-                                         Color4B background);
+                                         Color4B background, int rowsAtMost = INT_MAX);
+    // True when the last update left all of its target drawn.
+    bool whole() const { return valid_ && drawnRows_ >= lastHeight_; }
     void forget() { valid_ = false; }
     // Takes over what `other` drew into `drawn`, copying those pixels into `target`, so that the next
     // update there redraws only what changed since (nothing is taken when `drawn` was drawn elsewhere).
@@ -28,6 +32,7 @@ class ChangeTracker {
     std::vector<DrawCall> lastCalls_;
     ImageStamp lastTarget_;
     bool valid_ = false;
+    int drawnRows_ = 0, lastHeight_ = 0; // rows [0, drawnRows_) of the target are drawn
     std::vector<PixelRect> changed_;
 };
 

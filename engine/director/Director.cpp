@@ -43,6 +43,8 @@ void matchSize(Image& buffer, const Image& frame) {
         buffer = Image(frame.width(), frame.height());
 }
 
+constexpr Color4B kBlack{0, 0, 0, 255};
+
 Affine designToFrame(const Image& frame) {
     const float sx = static_cast<float>(frame.width()) / Director::kDesignWidth;
     const float sy = static_cast<float>(frame.height()) / Director::kDesignHeight;
@@ -152,6 +154,7 @@ void Director::tick(double dt) {
     }
     if (transition_.active) {
         transition_.elapsed += dt;
+        if (++transition_.ticks <= kFadeWarmUpTicks) transition_.shownFrom = transition_.elapsed;
         if (transition_.elapsed >= transition_.duration - 1e-7) endTransition();
     }
 }
@@ -163,47 +166,107 @@ void Director::drawFrame(Image& frame) {
         if (!scene) return into.fill(background);
         drawCalls(into, recordScene(*scene, toFrame, into, background));
     };
-    if (!transition_.active) return drawScene(running_.get(), frame, {0, 0, 0, 255});
-    drawScene(transition_.outgoing.get(), frame, {0, 0, 0, 255});
+    if (!transition_.active) return drawScene(running_.get(), frame, kBlack);
+    drawScene(transition_.outgoing.get(), frame, kBlack);
+    if (fadeOpacity() <= 0) return;
     matchSize(fadeBuffer_, frame);
-    drawScene(running_.get(), fadeBuffer_, {0, 0, 0, 0});
+    drawScene(running_.get(), fadeBuffer_, kBlack);
     blit(frame, fadeBuffer_, fadeParams());
 }
 
+float Director::fadeOpacity() const {
+    const double shown = transition_.elapsed - transition_.shownFrom;
+    if (shown <= 0) return 0;
+    return static_cast<float>(std::min(1.0, shown / (transition_.duration - transition_.shownFrom)));
+}
+
+// The incoming scene is drawn over black as it will be drawn once the fade is over: the fade ends on
+// its own picture, whether or not it covers the frame.
 BlitParams Director::fadeParams() const {
     BlitParams params;
-    params.modulate.a = static_cast<float>(std::min(1.0, transition_.elapsed / transition_.duration));
+    params.modulate.a = fadeOpacity();
     params.filter = Filter::Nearest;
     return params;
 }
 
+void Director::drawOutgoing(const Affine& toFrame, Image& into) {
+    if (transition_.outgoing)
+        outgoingChanges_.update(*transition_.outgoing, toFrame, into, kBlack);
+    else
+        into.fill(kBlack);
+}
+
+// The frame goes on showing the outgoing scene as before; the incoming one is drawn a part at a time.
+const std::vector<PixelRect>& Director::drawFadeWarmUp(const Affine& toFrame, Image& frame) {
+    matchSize(fadeBuffer_, frame);
+    const int rows = (frame.height() + kFadeWarmUpTicks - 1) / kFadeWarmUpTicks;
+    incomingChanges_.update(*running_, toFrame, fadeBuffer_, kBlack, rows);
+    if (transition_.outgoing) return sceneChanges_.update(*transition_.outgoing, toFrame, frame, kBlack);
+    return drawBlack(frame);
+}
+
+const std::vector<PixelRect>& Director::drawBlack(Image& frame) {
+    changed_.clear();
+    if (frame.stamp() != blackFrame_) {
+        frame.fill(kBlack);
+        changed_.push_back(frame.bounds());
+    }
+    blackFrame_ = frame.stamp();
+    return changed_;
+}
+
+// In a frame with nothing to draw, a piece of a fade picture not made yet, so that the first fade does
+// not clear fresh memory in one of its frames; true when there was one to make.
+bool Director::prepareFadePictures(const Image& frame) {
+    const auto unmade = [&](const Image& picture) {
+        return picture.width() != frame.width() || picture.height() != frame.height();
+    };
+    Image* next = unmade(fadeBuffer_) ? &fadeBuffer_ : unmade(outgoingFrame_) ? &outgoingFrame_ : nullptr;
+    if (!next) return false;
+    constexpr size_t kPiece = (size_t{256} << 10) / sizeof(uint32_t);
+    const size_t pixels = static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height());
+    if (fadePictureMade_.capacity() != pixels) {
+        fadePictureMade_ = {};
+        fadePictureMade_.reserve(pixels);
+    }
+    fadePictureMade_.resize(std::min(pixels, fadePictureMade_.size() + kPiece)); // the first touch
+    if (fadePictureMade_.size() == pixels)
+        *next = Image(frame.width(), frame.height(), std::exchange(fadePictureMade_, {}));
+    return true;
+}
+
+// Frames with little to draw have time to make memory ready that a cross-fade or a kept picture takes
+// later; memory touched first while drawing costs a page fault a page.
+void Director::prepareMemory(const Image& frame, const std::vector<PixelRect>& changed) {
+    int drawn = 0;
+    for (const PixelRect& r : changed)
+        drawn += r.area();
+    if (drawn == 0 && prepareFadePictures(frame)) return;
+    constexpr size_t kBusyPiece = size_t{64} << 10;
+    if (drawn == 0)
+        warmKeptPictures(frame, size_t{256} << 10);
+    else if (drawn <= frame.bounds().area() / 10)
+        warmKeptPictures(frame, kBusyPiece);
+}
+
 const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
     beginKeptPicturesFrame();
-    changed_.clear();
-    if (!running_) {
-        if (frame.stamp() != blackFrame_) {
-            frame.fill({0, 0, 0, 255});
-            changed_.push_back(frame.bounds());
-        }
-        blackFrame_ = frame.stamp();
-        return changed_;
-    }
+    if (!running_) return drawBlack(frame);
     const Affine toFrame = designToFrame(frame);
     if (!transition_.active) {
         if (std::exchange(fadeEnded_, false)) sceneChanges_.takeOver(incomingChanges_, fadeBuffer_, frame);
-        const auto& changed = sceneChanges_.update(*running_, toFrame, frame, {0, 0, 0, 255});
-        if (changed.empty()) warmKeptPictures(frame); // a frame with nothing to draw has time for it
+        const auto& changed = sceneChanges_.update(*running_, toFrame, frame, kBlack);
+        prepareMemory(frame, changed);
         return changed;
     }
+    if (fadeOpacity() <= 0) return drawFadeWarmUp(toFrame, frame);
     // A cross-fade: both scenes are kept as pictures of their own and brought up to date by changes.
+    changed_.clear();
     matchSize(outgoingFrame_, frame);
     matchSize(fadeBuffer_, frame);
     if (std::exchange(fadeBegan_, false)) outgoingChanges_.takeOver(sceneChanges_, frame, outgoingFrame_);
-    if (transition_.outgoing)
-        outgoingChanges_.update(*transition_.outgoing, toFrame, outgoingFrame_, {0, 0, 0, 255});
-    else
-        outgoingFrame_.fill({0, 0, 0, 255});
-    incomingChanges_.update(*running_, toFrame, fadeBuffer_, {0, 0, 0, 0});
+    drawOutgoing(toFrame, outgoingFrame_);
+    incomingChanges_.update(*running_, toFrame, fadeBuffer_, kBlack);
     std::copy_n(std::as_const(outgoingFrame_).data(),
                 static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height()), frame.data());
     blit(frame, fadeBuffer_, fadeParams());

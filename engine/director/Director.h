@@ -8,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,13 +79,25 @@ class Director {
     void endTransition();
     void traceScene(const char* op, const Scene& scene, double fade) const;
     void retire(std::shared_ptr<Scene> scene);
+    // How much of the incoming scene a cross-fade shows now, 0 to 1.
+    float fadeOpacity() const;
     BlitParams fadeParams() const;
+    void drawOutgoing(const Affine& toFrame, Image& into);
+    const std::vector<PixelRect>& drawFadeWarmUp(const Affine& toFrame, Image& frame);
+    const std::vector<PixelRect>& drawBlack(Image& frame);
+    bool prepareFadePictures(const Image& frame);
+    void prepareMemory(const Image& frame, const std::vector<PixelRect>& changed);
 
+    // A cross-fade shows only the outgoing scene for its first ticks, while the incoming one is drawn a
+    // part a frame (so that no frame draws a whole new scene), then fades in the rest of its time.
+    static constexpr int kFadeWarmUpTicks = 3;
     struct Transition {
         bool active = false;
         double duration = 0;
         double elapsed = 0;
         std::shared_ptr<Scene> outgoing;
+        int ticks = 0;
+        double shownFrom = 0; // the elapsed time from which the incoming scene shows
     };
 
     std::shared_ptr<View> view_;
@@ -96,6 +109,7 @@ class Director {
     Scheduler scheduler_;
     EventDispatcher events_;
     Image fadeBuffer_;
+    std::vector<uint32_t> fadePictureMade_; // the next of the two fade pictures, made in idle frames
     ChangeTracker sceneChanges_, outgoingChanges_, incomingChanges_;
     Image outgoingFrame_;
     ImageStamp blackFrame_;

@@ -22,6 +22,16 @@ Image::Image(int w, int h)
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
 }
 
+Image::Image(int w, int h, std::vector<uint32_t> pixels) : Image() {
+    width_ = std::max(w, 0);
+    height_ = std::max(h, 0);
+    if (width_ == 0 || height_ == 0) width_ = height_ = 0;
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (pixels.size() != count) pixels.assign(count, 0u);
+    pixels_ = std::move(pixels);
+    stamp_ = freshStamp();
+}
+
 void Image::forgetWrites() {
     writes_.clear();
     unlogged_ = unknownWrite_ = stamp_.version;

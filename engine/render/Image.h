@@ -31,6 +31,8 @@ class Image {
     Image() = default;
     // A w x h picture cleared to transparent black.
     Image(int w, int h);
+    // A w x h picture of `pixels`, packed, row 0 first (cleared to transparent when they are too few).
+    Image(int w, int h, std::vector<uint32_t> pixels);
     Image(const Image& other);
     Image& operator=(const Image& other);
     Image(Image&& other) noexcept;

@@ -619,8 +619,8 @@ void forgetKeptPicturesNotInLastFrame() {
     scaledRowCache().forgetNotDrawnThisFrame();
 }
 
-void warmKeptPictures(const Image& frame) {
-    scaledRowCache().warmUp(static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height()));
+void warmKeptPictures(const Image& frame, size_t bytes) {
+    scaledRowCache().warmUp(static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height()), bytes);
 }
 
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend) {

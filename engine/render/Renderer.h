@@ -47,8 +47,9 @@ void blit(Image& target, const Image& source, const BlitParams& params);
 // not draw.
 void beginKeptPicturesFrame();
 void forgetKeptPicturesNotInLastFrame();
-// In a frame with nothing to draw, memory for keeping pictures of `frame`'s size is made ready.
-void warmKeptPictures(const Image& frame);
+// In a frame with little or nothing to draw, `bytes` of memory for keeping pictures of `frame`'s size
+// are made ready.
+void warmKeptPictures(const Image& frame, size_t bytes);
 
 // Fills target pixels with a solid premultiplied colour using `blend` (a cross-fade's black, a clear).
 void fillRect(Image& target, const Rect& targetPixels, Color4B premultiplied, BlendFunc blend);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -84,26 +85,26 @@ bool ScaledRowCache::keep(Entry& entry) {
     for (auto it = entries_.rbegin(); it != entries_.rend() && !(big ? spareFor(needed) != nullptr : fits());
          ++it) {
         if (&*it == &entry || it->rows.empty() || frame_ - it->lastFrame < kRecentFrames) continue;
-        if (big) {
-            spare_.push_back(it->rows.front().release());
-        } else {
-            total -= it->rows.front().bytes();
-        }
+        const size_t freed = it->rows.front().bytes();
+        if (!(big && keepAsSpare(it->rows.front().release()))) total -= freed;
         it->rows.clear();
     }
     if (takeSpare()) return true;
+    // Spare memory that does not hold it makes room.
     while (!fits() && !spare_.empty()) {
         total -= spare_.back().size * sizeof(uint32_t);
         spare_.pop_back();
     }
-    if (!fits()) return false;
+    // New memory for a big picture would cost its page faults in this frame: it is drawn directly until
+    // memory made ready in quiet frames holds it.
+    if (big || !fits()) return false;
     entry.rows.emplace_back(entry.key, ScaledRows::Storage::fresh(needed));
     return true;
 }
 
-void ScaledRowCache::warmUp(size_t framePixels) {
-    // A piece at a time, so that an idle frame stays short.
-    constexpr size_t kPiece = (size_t{256} << 10) / sizeof(uint32_t);
+void ScaledRowCache::warmUp(size_t framePixels, size_t pieceBytes) {
+    // A piece at a time, so that the frame stays short.
+    const size_t kPiece = std::max<size_t>(pieceBytes / sizeof(uint32_t), 1);
     if (!warming_.pixels) {
         const size_t chunk = ScaledRows::Storage::roundedPixels(framePixels);
         if (bytes() + chunk * sizeof(uint32_t) > kBudgetBytes) return;
@@ -114,7 +115,7 @@ void ScaledRowCache::warmUp(size_t framePixels) {
     const size_t piece = std::min(kPiece, warming_.size - warmed_);
     std::fill_n(warming_.pixels.get() + warmed_, piece, 0u); // the first touch, now rather than when drawing
     warmed_ += piece;
-    if (warmed_ == warming_.size) spare_.push_back(std::move(warming_));
+    if (warmed_ == warming_.size) spare_.push_back(std::exchange(warming_, {}));
 }
 
 ScaledRows::Storage* ScaledRowCache::spareFor(size_t needed) {
@@ -124,9 +125,16 @@ ScaledRows::Storage* ScaledRowCache::spareFor(size_t needed) {
     return best;
 }
 
+// Only a big picture's memory is worth keeping: a small one's comes from the heap, touched already.
+bool ScaledRowCache::keepAsSpare(ScaledRows::Storage storage) {
+    if (storage.size * sizeof(uint32_t) < kHugePage / 2) return false;
+    spare_.push_back(std::move(storage));
+    return true;
+}
+
 void ScaledRowCache::letGo(Entry& entry) {
     for (ScaledRows& rows : entry.rows)
-        spare_.push_back(rows.release());
+        keepAsSpare(rows.release());
     entry.rows.clear();
     // Spare memory beyond the budget is handed back.
     size_t total = bytes();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vt::pixel {
@@ -61,7 +62,7 @@ class ScaledRows {
         colours_[static_cast<size_t>(row)] = colour;
     }
     size_t bytes() const { return storage_.size * sizeof(uint32_t); }
-    Storage release() { return std::move(storage_); }
+    Storage release() { return std::exchange(storage_, {}); }
 
   private:
     int width_;
@@ -84,9 +85,11 @@ class ScaledRowCache {
     ScaledRows* find(const ScaledKey& key);
     // Counts frames for telling pictures drawn lately from those drawn before.
     void newFrame() { ++frame_; }
-    // In a frame with nothing to draw: touches a piece of memory for one more picture of the frame's
-    // size, within the budget, so that keeping a big picture later costs no page faults.
-    void warmUp(size_t framePixels);
+    // In a frame with little or nothing to draw: touches `pieceBytes` more of memory for one more
+    // picture of the frame's size, within the budget, so that keeping a big picture later costs no page
+    // faults (big pictures are kept only in memory made so, or let go by another).
+    static constexpr size_t kIdlePiece = size_t{256} << 10;
+    void warmUp(size_t framePixels, size_t pieceBytes = kIdlePiece);
     // Lets go of the pictures not drawn in the current frame (or, before it is drawn, the last one),
     // keeping their memory for the next pictures within the budget.
     void forgetNotDrawnThisFrame();
@@ -103,6 +106,7 @@ class ScaledRowCache {
     bool keep(Entry& entry);
     ScaledRows::Storage* spareFor(size_t pixels);
     void letGo(Entry& entry);
+    bool keepAsSpare(ScaledRows::Storage storage);
     std::list<Entry> entries_; // most recently used first
     uint64_t frame_ = 0;
     // Memory of pictures let go, used again before new memory (whose first touch costs a page fault).

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/ParticleConfig.h"
+#include "engine/director/ChangeTracker.h"
 #include "engine/director/Director.h"
 #include "engine/render/FrameDiff.h"
 #include "engine/scene/Layer.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -235,6 +237,63 @@ TEST_F(DirtyFrameTest, CrossFadesMatchFullRedrawFromFirstFrameToAfterTheEnd) {
         ASSERT_FALSE(Director::instance().inTransition());
         SetUp(); // back to the fixture's scene, without a fade
     }
+}
+
+bool samePixels(const Image& x, const Image& y) {
+    return std::equal(x.data(), x.data() + static_cast<size_t>(x.width()) * static_cast<size_t>(x.height()),
+                      y.data());
+}
+
+// A fade's first frames go on showing the outgoing scene, with nothing new to present, while the
+// incoming one is drawn in parts; then it fades in, and ends when it always did.
+TEST_F(DirtyFrameTest, AFadeShowsTheIncomingSceneOnlyOnceItIsDrawn) {
+    Image frame(1024, 768);
+    Director::instance().drawChanges(frame);
+    const Image before = frame;
+    auto next = Scene::create();
+    next->addChild(Sprite::createWithTexture(picture(1100, 800, {200, 170, 60, 255})))->setPosition(512, 384);
+    Director::instance().replaceScene(next, 0.5);
+    int ticks = 0;
+    for (; ticks < 3; ++ticks) {
+        Director::instance().tick(1.0 / 60);
+        EXPECT_TRUE(Director::instance().drawChanges(frame).empty()) << "tick " << ticks;
+    }
+    EXPECT_TRUE(samePixels(frame, before));
+    Director::instance().tick(1.0 / 60);
+    ++ticks;
+    EXPECT_FALSE(Director::instance().drawChanges(frame).empty());
+    EXPECT_FALSE(samePixels(frame, before)) << "the incoming scene shows from the fourth frame";
+    for (; Director::instance().inTransition(); ++ticks) {
+        Director::instance().tick(1.0 / 60);
+        ASSERT_EQ(mismatches(frame), 0) << "tick " << ticks;
+    }
+    EXPECT_EQ(ticks, 30);
+}
+
+// A picture drawn for the first time a band of rows at a time is the one drawn at once, and changes in
+// the rows drawn already are drawn meanwhile.
+TEST_F(DirtyFrameTest, ATrackerDrawsANewPictureInBandsKeepingTheDrawnRowsUpToDate) {
+    ChangeTracker tracker;
+    Image target(1024, 768);
+    Node& scene = *Director::instance().runningScene();
+    const Affine toTarget{1, 0, 0, -1, 0, 768};
+    const Color4B black{0, 0, 0, 255};
+    EXPECT_EQ(tracker.update(scene, toTarget, target, black, 256),
+              (std::vector<PixelRect>{{0, 0, 1024, 256}}));
+    EXPECT_FALSE(tracker.whole());
+    a->setPosition(300, 700); // from the rows not drawn yet into the first band
+    const std::vector<PixelRect> second = tracker.update(scene, toTarget, target, black, 256);
+    ASSERT_GE(second.size(), 2u);
+    EXPECT_EQ(second.back(), (PixelRect{0, 256, 1024, 512}));
+    for (size_t i = 0; i + 1 < second.size(); ++i)
+        EXPECT_LE(second[i].y1, 256) << "only the drawn rows are redrawn for the change";
+    EXPECT_FALSE(tracker.whole());
+    tracker.update(scene, toTarget, target, black, 256);
+    EXPECT_TRUE(tracker.whole());
+    EXPECT_TRUE(tracker.update(scene, toTarget, target, black, 256).empty());
+    Image full(1024, 768);
+    drawCalls(full, recordScene(scene, toTarget, full, black));
+    EXPECT_TRUE(samePixels(target, full));
 }
 
 TEST(TileCover, MergesTouchingTilesAndClipsToTheFrame) {

@@ -21,8 +21,15 @@ ScaledKey frameKey(uint64_t id, uint64_t version = 1) {
     return key;
 }
 
+// A cache whose idle frames have made all its memory ready.
+void warmWhole(ScaledRowCache& cache) {
+    for (int idle = 0; idle < 1000; ++idle)
+        cache.warmUp(1024 * 768);
+}
+
 TEST(ScaledRowCache, KeepsAPictureFromItsSecondDrawingUntilItChanges) {
     ScaledRowCache cache;
+    warmWhole(cache);
     EXPECT_EQ(cache.find(frameKey(1)), nullptr);
     ScaledRows* kept = cache.find(frameKey(1));
     ASSERT_NE(kept, nullptr);
@@ -40,6 +47,7 @@ TEST(ScaledRowCache, KeepsAPictureFromItsSecondDrawingUntilItChanges) {
 
 TEST(ScaledRowCache, ScenesGoneTakeOnlyThePicturesTheLastFrameDidNotDraw) {
     ScaledRowCache cache;
+    warmWhole(cache);
     for (int frame = 0; frame < 2; ++frame) { // two scenes in a cross-fade
         cache.newFrame();
         cache.find(frameKey(1));
@@ -59,11 +67,8 @@ TEST(ScaledRowCache, ScenesGoneTakeOnlyThePicturesTheLastFrameDidNotDraw) {
 
 TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame) {
     ScaledRowCache cache;
-    cache.find(frameKey(99));
-    cache.find(frameKey(99));
-    const size_t pictureBytes = cache.bytes(); // with what the memory is rounded to
-    ASSERT_GE(pictureBytes, 1024u * 768u * sizeof(uint32_t));
-    cache.clear();
+    const size_t pictureBytes = ScaledRows::Storage::roundedPixels(1024 * 768) * sizeof(uint32_t);
+    warmWhole(cache);
     const uint64_t fitting = ScaledRowCache::kBudgetBytes / pictureBytes;
     // More full-frame pictures every frame than the budget holds: those kept stay kept, the rest are
     // drawn directly, and nothing is made again and again.
@@ -96,9 +101,11 @@ TEST(ScaledRowCache, StaysWithinItsBudgetWithoutLettingGoOfWhatIsDrawnEveryFrame
 
 TEST(ScaledRowCache, IdleFramesMakeMemoryReadyThatBigPicturesThenTake) {
     ScaledRowCache cache;
+    cache.find(frameKey(1));
+    EXPECT_EQ(cache.find(frameKey(1)), nullptr) << "no new memory (and its page faults) in a busy frame";
+    EXPECT_EQ(cache.bytes(), 0u);
     const size_t chunkBytes = ScaledRows::Storage::roundedPixels(1024 * 768) * sizeof(uint32_t);
-    for (int idle = 0; idle < 1000; ++idle)
-        cache.warmUp(1024 * 768);
+    warmWhole(cache);
     EXPECT_EQ(cache.bytes(), ScaledRowCache::kBudgetBytes / chunkBytes * chunkBytes);
     EXPECT_LE(cache.bytes(), ScaledRowCache::kBudgetBytes);
     const size_t warm = cache.bytes();
