@@ -1,5 +1,6 @@
 #include "engine/render/PixelSpans.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -125,16 +126,7 @@ inline bool blockInside(const SourceWindow& w, int64_t u, int64_t v) {
 // too large for the positions to stay linear give an empty run.
 void insideRun(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count, int& first,
                int& last) {
-    const auto within = [](int64_t x, int bits) {
-        return x > -(int64_t{1} << bits) && x < (int64_t{1} << bits);
-    };
-    first = last = count;
-    if (count > (1 << 20) || !within(u, 60) || !within(v, 60) || !within(du, 40) || !within(dv, 40)) return;
-    first = 0;
-    while (first < count && !blockInside(w, u + du * first, v + dv * first))
-        ++first;
-    while (last > first && !blockInside(w, u + du * (last - 1), v + dv * (last - 1)))
-        --last;
+    if (!insideSamples(w, u, v, du, dv, count, first, last)) first = last = count;
 }
 
 void sampleClamped(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
@@ -152,9 +144,24 @@ void sampleInside(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64
     const auto stride = static_cast<size_t>(w.stride);
     int i = 0;
 #if defined(__SSE2__)
-    i = sampleGroups(InsideBlocks{w.pixels, stride}, u, v, du, dv, count, out);
+    const InsideBlocks blocks{w.pixels, stride};
+    i = sampleGroups(blocks, u, v, du, dv, count, out);
     u += du * i;
     v += dv * i;
+    if (const int rest = count - i; rest > 0) {
+        // One more group of four, the missing samples repeating the last one (inside as well).
+        SamplePoint p[4];
+        for (int k = 0; k < 4; ++k) {
+            const int64_t step = std::min(k, rest - 1);
+            p[k] = bilinearPoint(u + du * step, v + dv * step);
+        }
+        alignas(16) uint32_t group[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(group),
+                        _mm_packus_epi16(bilinearPair(blocks(p[0]), blocks(p[1]), p[0], p[1]),
+                                         bilinearPair(blocks(p[2]), blocks(p[3]), p[2], p[3])));
+        std::copy_n(group, rest, out + i);
+        return;
+    }
 #endif
     for (; i < count; ++i, u += du, v += dv) {
         const SamplePoint p = bilinearPoint(u, v);
@@ -164,6 +171,36 @@ void sampleInside(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64
 }
 
 } // namespace
+
+bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count, int& first,
+                   int& last) {
+    const auto within = [](int64_t x, int bits) {
+        return x > -(int64_t{1} << bits) && x < (int64_t{1} << bits);
+    };
+    if (count > (1 << 20) || !within(u, 60) || !within(v, 60) || !within(du, 40) || !within(dv, 40))
+        return false;
+    first = 0;
+    last = count;
+    while (first < count && !blockInside(w, u + du * first, v + dv * first))
+        ++first;
+    while (last > first && !blockInside(w, u + du * (last - 1), v + dv * (last - 1)))
+        --last;
+    return true;
+}
+
+bool edgesClear(const SourceWindow& w) {
+    const auto clearRun = [](const uint32_t* p, int count, size_t step) {
+        for (int i = 0; i < count; ++i, p += step)
+            if (*p != 0) return false;
+        return true;
+    };
+    const auto stride = static_cast<size_t>(w.stride);
+    const uint32_t* topLeft = w.pixels + static_cast<size_t>(w.y0) * stride + static_cast<size_t>(w.x0);
+    const int width = w.x1 - w.x0, height = w.y1 - w.y0;
+    return clearRun(topLeft, width, 1) &&
+           clearRun(topLeft + static_cast<size_t>(height - 1) * stride, width, 1) &&
+           clearRun(topLeft, height, stride) && clearRun(topLeft + (width - 1), height, stride);
+}
 
 void blendRows(const uint32_t* top, const uint32_t* bottom, uint32_t fy, int count, uint32_t* out) {
     if (count <= 0) return;

@@ -36,6 +36,15 @@ void lerpColumns(const uint32_t* columns, const int32_t* offsets, const uint8_t*
 void sampleBilinear(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
                     uint32_t* out);
 
+// The samples [first, last) of such a span whose 2x2 blocks lie wholly inside the window (they form one
+// run); false when the positions are too far out to tell.
+bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count, int& first,
+                   int& last);
+
+// True when every pixel on the window's edge is transparent black (0). Then a bilinear sample whose
+// block reaches past the edge reads edge pixels only, and is 0.
+bool edgesClear(const SourceWindow& w);
+
 // True when every pixel of [p, p + count) equals p[0] (count > 0).
 bool allEqual(const uint32_t* p, int count);
 

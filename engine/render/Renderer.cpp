@@ -177,10 +177,17 @@ void drawTranslated(Image& target, const SourceWindow& w, const InverseMap& inv,
     }
 }
 
+// True when a transparent black sample leaves the target as it was.
+template <class Blender> constexpr bool zeroKeepsTarget() {
+    return std::is_same_v<Blender, NormalBlend> || std::is_same_v<Blender, AdditiveBlend>;
+}
+
 template <class Modulator, class Blender>
 void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
                      const PixelBox& clip, bool nearest, Modulator modulate, Blender blend) {
     const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
+    // A sprite with a clear edge (most art) needs only its samples whose blocks lie inside it.
+    const bool insideOnly = !nearest && zeroKeepsTarget<Blender>() && edgesClear(w);
     uint32_t samples[kChunk];
     for (int y = clip.y0; y < clip.y1; ++y) {
         const double centreY = y + 0.5;
@@ -198,6 +205,13 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
             lo = clip.x0;
         }
         hi = std::min(hi, clip.x1);
+        int first = 0, last = 0;
+        if (insideOnly && lo < hi && insideSamples(w, u, v, du, dv, hi - lo, first, last)) {
+            u += du * first;
+            v += dv * first;
+            hi = lo + last;
+            lo += first;
+        }
         if (lo >= hi) continue;
         uint32_t* dst = rowOf(target, y);
         for (int x = lo; x < hi; x += kChunk) {

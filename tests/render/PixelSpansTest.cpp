@@ -130,6 +130,41 @@ TEST_P(PixelSpans, BilinearSamplesMatchClampedOnePixelSamples) {
     }
 }
 
+// What lets a rotated sprite with a clear edge skip the samples reaching past it: they are all 0.
+TEST_P(PixelSpans, SamplesReachingPastAClearEdgeAreTransparent) {
+    std::vector<uint32_t> picture = randomPixels(rng, 13 * 11);
+    const SourceWindow window{picture.data(), 13, 2, 1, 12, 10};
+    for (int y = window.y0; y < window.y1; ++y)
+        for (int x = window.x0; x < window.x1; ++x)
+            if (x == window.x0 || y == window.y0 || x == window.x1 - 1 || y == window.y1 - 1)
+                picture[static_cast<size_t>(y * 13 + x)] = 0;
+    ASSERT_TRUE(edgesClear(window));
+    const auto fixed = [](double v) { return static_cast<int64_t>(v * 4294967296.0); };
+    for (int round = 0; round < 500; ++round) {
+        const auto uniform = [this](double lo, double hi) {
+            return std::uniform_real_distribution<double>(lo, hi)(rng);
+        };
+        const int64_t u = fixed(uniform(0, 14)), v = fixed(uniform(0, 12));
+        const int64_t du = fixed(uniform(-1.5, 1.5)), dv = fixed(uniform(-1, 1));
+        const int count = 1 + static_cast<int>(rng() % 30);
+        std::vector<uint32_t> samples(static_cast<size_t>(count));
+        sampleBilinear(window, u, v, du, dv, count, samples.data());
+        int first = 0, last = 0;
+        ASSERT_TRUE(insideSamples(window, u, v, du, dv, count, first, last));
+        for (int i = 0; i < count; ++i) {
+            if (i < first || i >= last) {
+                ASSERT_EQ(samples[i], 0u) << "sample " << i << " of round " << round;
+            }
+        }
+    }
+    for (const size_t edgePixel :
+         {size_t{1 * 13 + 5}, size_t{9 * 13 + 5}, size_t{4 * 13 + 2}, size_t{4 * 13 + 11}}) {
+        picture[edgePixel] = 0x01000000u;
+        EXPECT_FALSE(edgesClear(window)) << "edge pixel " << edgePixel;
+        picture[edgePixel] = 0;
+    }
+}
+
 TEST(PixelSpans, AllEqualFindsAnyDifferentPixel) {
     for (int count = 1; count <= 40; ++count) {
         std::vector<uint32_t> row(static_cast<size_t>(count), 0x80402010u);
