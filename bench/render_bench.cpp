@@ -101,6 +101,26 @@ int main() {
         });
     }
 
+    // The finale's frames redraw half the frame in some seventy rectangles.
+    std::vector<vt::PixelRect> scattered;
+    for (int i = 0; i < 72; ++i) {
+        const int x = i % 9 * 112 + (i * 7 % 3) * 8, y = i / 9 * 96;
+        scattered.push_back({x, y, x + 96, y + 64});
+    }
+    target.setClip(scattered);
+    bench::report("", "backdrop drawn again into 72 rectangles", [&] {
+        BlitParams p;
+        p.sourceToTarget = widened;
+        vt::blit(target, background, p);
+    });
+    bench::report("", "  the same at opacity 220", [&] {
+        BlitParams p;
+        p.sourceToTarget = widened;
+        p.modulate.a = 220 / 255.0f;
+        vt::blit(target, background, p);
+    });
+    target.clearClip();
+
     bench::report("", "full-screen opaque, bilinear 1.35x wide", [&] {
         BlitParams p;
         p.sourceToTarget = Affine::translation(-180, 0) * Affine::scaling(1.35f, 1);

@@ -169,9 +169,10 @@ void Director::drawFrame(Image& frame) {
     if (!transition_.active) return drawScene(running_.get(), frame, kBlack);
     drawScene(transition_.outgoing.get(), frame, kBlack);
     if (fadeOpacity() <= 0) return;
-    matchSize(fadeBuffer_, frame);
-    drawScene(running_.get(), fadeBuffer_, kBlack);
-    blit(frame, fadeBuffer_, fadeParams());
+    // A picture of its own: the one kept up to date by changes stays as it is.
+    matchSize(wholeFadeBuffer_, frame);
+    drawScene(running_.get(), wholeFadeBuffer_, kBlack);
+    blit(frame, wholeFadeBuffer_, fadeParams());
 }
 
 float Director::fadeOpacity() const {
@@ -254,8 +255,14 @@ const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
     if (!running_) return drawBlack(frame);
     const Affine toFrame = designToFrame(frame);
     if (!transition_.active) {
-        if (std::exchange(fadeEnded_, false)) sceneChanges_.takeOver(incomingChanges_, fadeBuffer_, frame);
+        // The fade's last picture is handed on whole: the frame changed everywhere.
+        const bool handedOn = std::exchange(fadeEnded_, false);
+        if (handedOn) sceneChanges_.takeOver(incomingChanges_, fadeBuffer_, frame);
         const auto& changed = sceneChanges_.update(*running_, toFrame, frame, kBlack);
+        if (handedOn) {
+            changed_.assign(1, frame.bounds());
+            return changed_;
+        }
         prepareMemory(frame, changed);
         return changed;
     }

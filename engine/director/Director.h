@@ -108,7 +108,7 @@ class Director {
     Transition transition_;
     Scheduler scheduler_;
     EventDispatcher events_;
-    Image fadeBuffer_;
+    Image fadeBuffer_, wholeFadeBuffer_;
     std::vector<uint32_t> fadePictureMade_; // the next of the two fade pictures, made in idle frames
     ChangeTracker sceneChanges_, outgoingChanges_, incomingChanges_;
     Image outgoingFrame_;

@@ -248,6 +248,19 @@ void sampleBilinear(const SourceWindow& window, int64_t u, int64_t v, int64_t du
     sampleClamped(w, u + du * last, v + dv * last, du, dv, count - last, out + last);
 }
 
+bool allOpaque(const uint32_t* p, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i alphas = _mm_set1_epi32(-1);
+    for (; i + 4 <= count; i += 4)
+        alphas = _mm_and_si128(alphas, load4(p + i));
+    if (!simd::allOpaque(alphas)) return false;
+#endif
+    for (; i < count; ++i)
+        if (p[i] >> 24 != 255) return false;
+    return true;
+}
+
 bool allEqual(const uint32_t* p, int count) {
     int i = 1;
 #if defined(__SSE2__)

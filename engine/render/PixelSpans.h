@@ -45,6 +45,9 @@ bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int6
 // block reaches past the edge reads edge pixels only, and is 0.
 bool edgesClear(const SourceWindow& w);
 
+// True when every pixel of [p, p + count) has alpha 255.
+bool allOpaque(const uint32_t* p, int count);
+
 // True when every pixel of [p, p + count) equals p[0] (count > 0).
 bool allEqual(const uint32_t* p, int count);
 

@@ -318,7 +318,7 @@ struct ColumnSteps {
     }
 };
 
-enum class RowKind { Missed, Solid, Samples };
+enum class RowKind { Missed, Solid, Samples, OpaqueSamples };
 
 // Rows of an unrotated nearest-neighbour blit: each target pixel reads a fixed source column.
 class NearestRows {
@@ -455,9 +455,13 @@ class BilinearRows {
 template <class Modulator, class Blender>
 void blendRow(uint32_t* dst, RowKind kind, uint32_t colour, const uint32_t* samples, int count,
               Modulator modulate, Blender blend) {
+    constexpr bool replaces = std::is_same_v<Modulator, NoModulation> &&
+                              (std::is_same_v<Blender, NormalBlend> || std::is_same_v<Blender, CopyBlend>);
     if (kind == RowKind::Solid)
         blendSolid(dst, colour, count, modulate, blend);
-    else if (kind == RowKind::Samples)
+    else if (kind == RowKind::OpaqueSamples && replaces)
+        std::copy_n(samples, count, dst);
+    else if (kind != RowKind::Missed)
         blendSpan(dst, samples, count, modulate, blend);
 }
 
@@ -498,16 +502,19 @@ void drawKeptRows(Image& target, ScaledRows& kept, const ScaledKey& key, const S
                 const RowKind kind = rows->sample(y, 0, span.count(), kept.samples(r), colour, from);
                 if (kind == RowKind::Samples && from != kept.samples(r))
                     std::copy_n(from, span.count(), kept.samples(r));
+                // An opaque row is drawn again as a copy where nothing modulates it.
                 kept.made(r,
-                          kind == RowKind::Missed  ? ScaledRows::Row::Missed
-                          : kind == RowKind::Solid ? ScaledRows::Row::Solid
-                                                   : ScaledRows::Row::Samples,
+                          kind == RowKind::Missed                    ? ScaledRows::Row::Missed
+                          : kind == RowKind::Solid                   ? ScaledRows::Row::Solid
+                          : allOpaque(kept.samples(r), span.count()) ? ScaledRows::Row::OpaqueSamples
+                                                                     : ScaledRows::Row::Samples,
                           colour);
             }
             const ScaledRows::Row made = kept.kind(r);
-            const RowKind kind = made == ScaledRows::Row::Missed  ? RowKind::Missed
-                                 : made == ScaledRows::Row::Solid ? RowKind::Solid
-                                                                  : RowKind::Samples;
+            const RowKind kind = made == ScaledRows::Row::Missed          ? RowKind::Missed
+                                 : made == ScaledRows::Row::Solid         ? RowKind::Solid
+                                 : made == ScaledRows::Row::OpaqueSamples ? RowKind::OpaqueSamples
+                                                                          : RowKind::Samples;
             blendRow(rowOf(target, y) + span.lo + begin, kind, kept.colour(r), kept.samples(r) + begin,
                      end - begin, modulate, blend);
         }

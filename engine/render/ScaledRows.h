@@ -36,7 +36,8 @@ struct ScaledKey {
 // The samples of one key, made a row at a time as rows are first drawn.
 class ScaledRows {
   public:
-    enum class Row : uint8_t { Unmade, Missed, Solid, Samples };
+    // OpaqueSamples: samples whose alpha is all 255.
+    enum class Row : uint8_t { Unmade, Missed, Solid, Samples, OpaqueSamples };
 
     // Pixels of a kept picture, not cleared: every row is made before it is read.
     struct Storage {

@@ -20,6 +20,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 
 using namespace vt;
 
@@ -44,6 +45,21 @@ int mismatches(Image& frame) {
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
             wrong += shown.row(y)[x] != expected.row(y)[x];
+    return wrong;
+}
+
+// The same as a window shows it: only the rectangles reported reach `screen`.
+int presentedMismatches(Image& frame, Image& screen) {
+    for (const PixelRect& r : Director::instance().drawChanges(frame))
+        for (int y = r.y0; y < r.y1; ++y)
+            std::copy(std::as_const(frame).row(y) + r.x0, std::as_const(frame).row(y) + r.x1,
+                      screen.row(y) + r.x0);
+    Image full(frame.width(), frame.height());
+    Director::instance().drawFrame(full);
+    int wrong = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            wrong += std::as_const(screen).row(y)[x] != std::as_const(full).row(y)[x];
     return wrong;
 }
 
@@ -219,8 +235,8 @@ TEST_F(DirtyFrameTest, FrameDrawnIntoElsewhereIsRedrawnWhole) {
 TEST_F(DirtyFrameTest, CrossFadesMatchFullRedrawFromFirstFrameToAfterTheEnd) {
     for (const bool incomingCovers : {true, false}) {
         SCOPED_TRACE(incomingCovers ? "incoming scene covers the frame" : "incoming scene leaves black");
-        Image frame(1024, 768);
-        ASSERT_EQ(mismatches(frame), 0);
+        Image frame(1024, 768), screen(1024, 768);
+        ASSERT_EQ(presentedMismatches(frame, screen), 0);
         auto next = Scene::create();
         auto nextLayer = next->addChild(Layer::create());
         auto backdrop = nextLayer->addChild(Sprite::createWithTexture(
@@ -232,7 +248,7 @@ TEST_F(DirtyFrameTest, CrossFadesMatchFullRedrawFromFirstFrameToAfterTheEnd) {
             mover->setPosition(100 + step * 13.0f, 200);
             if (step == 3) a->setPositionX(350); // the outgoing scene still moves
             Director::instance().tick(1.0 / 60);
-            ASSERT_EQ(mismatches(frame), 0) << "frame " << step;
+            ASSERT_EQ(presentedMismatches(frame, screen), 0) << "frame " << step;
         }
         ASSERT_FALSE(Director::instance().inTransition());
         SetUp(); // back to the fixture's scene, without a fade
@@ -263,11 +279,14 @@ TEST_F(DirtyFrameTest, AFadeShowsTheIncomingSceneOnlyOnceItIsDrawn) {
     ++ticks;
     EXPECT_FALSE(Director::instance().drawChanges(frame).empty());
     EXPECT_FALSE(samePixels(frame, before)) << "the incoming scene shows from the fourth frame";
+    Image screen = frame;
     for (; Director::instance().inTransition(); ++ticks) {
         Director::instance().tick(1.0 / 60);
-        ASSERT_EQ(mismatches(frame), 0) << "tick " << ticks;
+        ASSERT_EQ(presentedMismatches(frame, screen), 0) << "tick " << ticks;
     }
     EXPECT_EQ(ticks, 30);
+    Director::instance().tick(1.0 / 60);
+    EXPECT_EQ(presentedMismatches(frame, screen), 0) << "the fade's end reaches the screen";
 }
 
 // A picture drawn for the first time a band of rows at a time is the one drawn at once, and changes in

@@ -177,6 +177,18 @@ TEST(PixelSpans, AllEqualFindsAnyDifferentPixel) {
     }
 }
 
+TEST(PixelSpans, AllOpaqueFindsAnyPixelShortOfFullAlpha) {
+    for (int count = 1; count <= 40; ++count) {
+        std::vector<uint32_t> row(static_cast<size_t>(count), 0xFF102030u);
+        EXPECT_TRUE(allOpaque(row.data(), count));
+        for (int i = 0; i < count; ++i) {
+            row[i] = 0xFE102030u;
+            EXPECT_FALSE(allOpaque(row.data(), count)) << count << " pixels, pixel " << i;
+            row[i] = 0xFF102030u;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, PixelSpans, ::testing::Values(false, true),
                          [](const auto& param) { return param.param ? "Avx2" : "Sse2"; });
 
