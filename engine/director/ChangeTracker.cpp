@@ -1,6 +1,7 @@
 #include "engine/director/ChangeTracker.h"
 
 #include "engine/render/FrameDiff.h"
+#include "engine/render/PixelSpans.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ void ChangeTracker::takeOver(ChangeTracker& other, const Image& drawn, Image& ta
     if (!other.whole() || drawn.stamp() != other.lastTarget_ || drawn.width() != target.width() ||
         drawn.height() != target.height())
         return;
-    std::copy_n(drawn.data(), static_cast<size_t>(drawn.width()) * static_cast<size_t>(drawn.height()),
-                target.data());
+    pixel::copyPixels(target.data(), drawn.data(),
+                      static_cast<size_t>(drawn.width()) * static_cast<size_t>(drawn.height()));
     lastCalls_ = std::move(other.lastCalls_);
     lastTarget_ = target.stamp();
     drawnRows_ = lastHeight_ = target.height();

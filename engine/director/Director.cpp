@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/automation/Trace.h"
+#include "engine/render/PixelSpans.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -274,8 +275,8 @@ const std::vector<PixelRect>& Director::drawChanges(Image& frame) {
     if (std::exchange(fadeBegan_, false)) outgoingChanges_.takeOver(sceneChanges_, frame, outgoingFrame_);
     drawOutgoing(toFrame, outgoingFrame_);
     incomingChanges_.update(*running_, toFrame, fadeBuffer_, kBlack);
-    std::copy_n(std::as_const(outgoingFrame_).data(),
-                static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height()), frame.data());
+    pixel::copyPixels(frame.data(), std::as_const(outgoingFrame_).data(),
+                      static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height()));
     blit(frame, fadeBuffer_, fadeParams());
     changed_.push_back(frame.bounds());
     return changed_;

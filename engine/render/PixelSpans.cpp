@@ -205,7 +205,7 @@ bool edgesClear(const SourceWindow& w) {
 void blendRows(const uint32_t* top, const uint32_t* bottom, uint32_t fy, int count, uint32_t* out) {
     if (count <= 0) return;
     if (fy == 0) {
-        std::memcpy(out, top, static_cast<size_t>(count) * sizeof(uint32_t));
+        copyPixels(out, top, static_cast<size_t>(count));
         return;
     }
     int i = 0;
@@ -246,6 +246,19 @@ void sampleBilinear(const SourceWindow& window, int64_t u, int64_t v, int64_t du
     sampleClamped(w, u, v, du, dv, first, out);
     sampleInside(w, u + du * first, v + dv * first, du, dv, last - first, out + first);
     sampleClamped(w, u + du * last, v + dv * last, du, dv, count - last, out + last);
+}
+
+void copyPixels(uint32_t* dst, const uint32_t* src, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) {
+        const __m128i first = load4(src + i), second = load4(src + i + 4);
+        store4(dst + i, first);
+        store4(dst + i + 4, second);
+    }
+#endif
+    for (; i < count; ++i)
+        dst[i] = src[i];
 }
 
 bool allOpaque(const uint32_t* p, int count) {

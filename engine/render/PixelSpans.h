@@ -45,6 +45,10 @@ bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int6
 // block reaches past the edge reads edge pixels only, and is 0.
 bool edgesClear(const SourceWindow& w);
 
+// dst[i] = src[i] for i in [0, count), by vector moves: the library's copy takes a string move for
+// runs this long, which some processors run several times slower between rows of pictures.
+void copyPixels(uint32_t* dst, const uint32_t* src, size_t count);
+
 // True when every pixel of [p, p + count) has alpha 255.
 bool allOpaque(const uint32_t* p, int count);
 
@@ -204,7 +208,7 @@ inline avx2::SpanMode wideMode(TintModulation m, avx2::Blend blend) {
 template <class Modulator, class Blender>
 void blendSpan(uint32_t* dst, const uint32_t* src, int count, Modulator modulate, Blender blend) {
     if constexpr (std::is_same_v<Modulator, NoModulation> && std::is_same_v<Blender, CopyBlend>) {
-        std::copy_n(src, std::max(count, 0), dst);
+        copyPixels(dst, src, static_cast<size_t>(std::max(count, 0)));
         return;
     }
 #if defined(__SSE2__)

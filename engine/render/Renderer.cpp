@@ -460,7 +460,7 @@ void blendRow(uint32_t* dst, RowKind kind, uint32_t colour, const uint32_t* samp
     if (kind == RowKind::Solid)
         blendSolid(dst, colour, count, modulate, blend);
     else if (kind == RowKind::OpaqueSamples && replaces)
-        std::copy_n(samples, count, dst);
+        copyPixels(dst, samples, static_cast<size_t>(count));
     else if (kind != RowKind::Missed)
         blendSpan(dst, samples, count, modulate, blend);
 }
@@ -501,7 +501,7 @@ void drawKeptRows(Image& target, ScaledRows& kept, const ScaledKey& key, const S
                 const uint32_t* from = nullptr;
                 const RowKind kind = rows->sample(y, 0, span.count(), kept.samples(r), colour, from);
                 if (kind == RowKind::Samples && from != kept.samples(r))
-                    std::copy_n(from, span.count(), kept.samples(r));
+                    copyPixels(kept.samples(r), from, static_cast<size_t>(span.count()));
                 // An opaque row is drawn again as a copy where nothing modulates it.
                 kept.made(r,
                           kind == RowKind::Missed                    ? ScaledRows::Row::Missed
