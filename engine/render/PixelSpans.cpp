@@ -159,7 +159,7 @@ void sampleInside(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64
         _mm_store_si128(reinterpret_cast<__m128i*>(group),
                         _mm_packus_epi16(bilinearPair(blocks(p[0]), blocks(p[1]), p[0], p[1]),
                                          bilinearPair(blocks(p[2]), blocks(p[3]), p[2], p[3])));
-        std::copy_n(group, rest, out + i);
+        copyFew(out + i, group, rest);
         return;
     }
 #endif

@@ -204,6 +204,13 @@ inline avx2::SpanMode wideMode(TintModulation m, avx2::Blend blend) {
              static_cast<uint16_t>(m.a)}};
 }
 
+// Copies 0 to 3 pixels without a library call (one costs more than the copy).
+inline void copyFew(uint32_t* to, const uint32_t* from, int count) {
+    if (count > 0) to[0] = from[0];
+    if (count > 1) to[1] = from[1];
+    if (count > 2) to[2] = from[2];
+}
+
 // dst[i] = blend(modulate(src[i]), dst[i]) for i in [0, count).
 template <class Modulator, class Blender>
 void blendSpan(uint32_t* dst, const uint32_t* src, int count, Modulator modulate, Blender blend) {
@@ -223,10 +230,10 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int count, Modulator modulate
     // The last one to three pixels go through a four-pixel scratch: lanes never mix.
     const int rest = count - i;
     uint32_t s[4] = {}, d[4] = {};
-    std::copy_n(src + i, rest, s);
-    std::copy_n(dst + i, rest, d);
+    copyFew(s, src + i, rest);
+    copyFew(d, dst + i, rest);
     blend4(d, modulate4(simd::load4(s)));
-    std::copy_n(d, rest, dst + i);
+    copyFew(dst + i, d, rest);
 #else
     for (int i = 0; i < count; ++i)
         dst[i] = blend(modulate(src[i]), dst[i]);

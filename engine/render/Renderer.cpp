@@ -580,15 +580,20 @@ DrawRecorder::~DrawRecorder() {
 
 namespace {
 
-// The parts of `box` inside the target's clip.
+// The parts of `box` inside the target's clip; the box whole when the clip covers it (the clip's
+// rectangles are disjoint, so their parts then add up to it), which draws it in one go.
 const std::vector<PixelBox>& clippedParts(const Image& target, const PixelBox& box) {
     static thread_local std::vector<PixelBox> parts;
     parts.clear();
     if (target.clip().empty()) parts.push_back(box);
+    int64_t covered = 0;
     for (const PixelRect& rect : target.clip()) {
         const PixelBox part = box.intersection(rect);
-        if (!part.empty()) parts.push_back(part);
+        if (part.empty()) continue;
+        parts.push_back(part);
+        covered += part.area();
     }
+    if (parts.size() > 1 && covered == box.area()) parts.assign(1, box);
     return parts;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include <cmath>
@@ -417,18 +419,29 @@ TEST(Blit, PixelsDoNotDependOnTheClip) {
                 params.modulate.a = opacity;
                 Image whole = solid(192, 144, kMarker);
                 blit(whole, source, params);
-                for (int pass = 0; pass < 3; ++pass) { // drawn again, it must come out the same
+                // Drawn again, it must come out the same; the last pass's clip covers the picture in
+                // four rectangles (drawn whole then), the others leave a checkerboard of holes.
+                for (int pass = 0; pass < 4; ++pass) {
                     Image clipped = solid(192, 144, kMarker);
-                    const std::vector<PixelRect> tiles = scatteredTiles(clipped);
+                    const std::vector<PixelRect> tiles =
+                        pass < 3
+                            ? scatteredTiles(clipped)
+                            : std::vector<PixelRect>{
+                                  {0, 0, 100, 70}, {100, 0, 192, 70}, {0, 70, 192, 100}, {0, 100, 192, 144}};
                     clipped.setClip(tiles);
                     blit(clipped, source, params);
                     clipped.clearClip();
-                    for (const PixelRect& tile : tiles)
-                        for (int y = tile.y0; y < tile.y1; ++y)
-                            for (int x = tile.x0; x < tile.x1; ++x)
-                                ASSERT_EQ(clipped.pixel(x, y), whole.pixel(x, y))
-                                    << "at " << x << "," << y << " with transform " << m.a << " " << m.b
-                                    << " " << m.c << " " << m.d << ", filter " << static_cast<int>(filter);
+                    for (int y = 0; y < clipped.height(); ++y)
+                        for (int x = 0; x < clipped.width(); ++x) {
+                            const bool inside =
+                                std::any_of(tiles.begin(), tiles.end(), [&](const PixelRect& t) {
+                                    return x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1;
+                                });
+                            ASSERT_EQ(clipped.pixel(x, y), inside ? whole.pixel(x, y) : kMarker)
+                                << "at " << x << "," << y << " with transform " << m.a << " " << m.b << " "
+                                << m.c << " " << m.d << ", filter " << static_cast<int>(filter) << ", pass "
+                                << pass;
+                        }
                 }
             }
 }
