@@ -4,6 +4,7 @@
 
 #include "app/GameState.h"
 #include "engine/actions/Action.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/director/Director.h"
 #include "screens/LevelScreen.h"
@@ -60,6 +61,12 @@ void ActivityLayer::pauseMenuTouch() {
 void ActivityLayer::toggleMenu() {
     menuOpen = !menuOpen;
     dimmer->setVisible(menuOpen);
+    // The menu leads to the map or the main screen: their pictures are decoded while it is open.
+    if (menuOpen) {
+        for (const char* manifest : {"levelmap", "particles"})
+            vt::Assets::instance().prefetchList(manifest);
+        Main_Screen::prefetchPictures();
+    }
     Touch_Disable();
     scheduleOnce(
         [this] {

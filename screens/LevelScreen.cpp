@@ -89,6 +89,7 @@ bool LevelScreen::init() {
     // Every project opens on the intro card over the activity skeleton, with its bursts and labels.
     for (const char* manifest : {"intro", "activity", "particles", "fonts"})
         vt::Assets::instance().prefetchList(manifest);
+    Main_Screen::prefetchPictures(); // the back button leads there at once
 
     listenForTouches(this, &LevelScreen::onTouchBegan, &LevelScreen::onTouchMoved,
                      &LevelScreen::onTouchEnded);

@@ -12,6 +12,15 @@
 #include "services/ServicesBridge.h"
 
 namespace {
+constexpr const char* kHandoverPicture = "Ex1_Glue_on_Card.png";
+} // namespace
+
+void Main_Screen::prefetchPictures() {
+    vt::Assets::instance().prefetchList("mainscreen");
+    vt::Assets::instance().prefetch({kHandoverPicture});
+}
+
+namespace {
 
 constexpr float kMusicOnVolume = 0.15f;
 // The music keeps playing, inaudibly.
@@ -63,7 +72,7 @@ bool Main_Screen::init() {
     playBurst->setName("playBurst");
     playBurst->setPosition(mainPlayButton->position());
     playBurst->stopSystem();
-    handoverPicture = addChild(vt::Sprite::create("Ex1_Glue_on_Card.png"));
+    handoverPicture = addChild(vt::Sprite::create(kHandoverPicture));
     handoverPicture->setName("handoverPicture");
     handoverPicture->setPosition(game::parkingPoint);
     handoverPicture->setScale(game::designScaleX(), game::designScaleY());

@@ -12,6 +12,9 @@
 class Main_Screen : public screens::MenuLayer {
   public:
     static std::shared_ptr<vt::Scene> createScene();
+    // Has the pictures the main screen decodes when it is made decoded ahead (its own and the picture
+    // it hands on to the map).
+    static void prefetchPictures();
     bool init();
 
     void Replace_Level();

@@ -24,7 +24,7 @@ bool Splace_Screen::init() {
     splashPicture->setPosition(game::designPoint(512, 384));
     splashPicture->setScale(0.8f * game::designScaleX(), game::designScaleY());
 
-    vt::Assets::instance().prefetchList("mainscreen");
+    Main_Screen::prefetchPictures();
     scheduleOnce([this] { Goto_MainScreen(); }, kShowSeconds, "Goto_MainScreen");
     return true;
 }

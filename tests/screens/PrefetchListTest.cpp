@@ -88,6 +88,38 @@ TEST_F(PrefetchListTest, TheCheerPrefetchesTheCompletionScreenOfItsProject) {
     EXPECT_EQ(vt::Assets::instance().prefetchPendingCount(), expected);
 }
 
+TEST_F(PrefetchListTest, TheMapPrefetchesTheMainScreenItsBackButtonLeadsTo) {
+    run(LevelScreen::createScene(nullptr));
+    const auto before = cachedNames();
+    auto main = Main_Screen::createScene();
+    std::set<std::string> lists = listed({"mainscreen"});
+    lists.insert("Ex1_Glue_on_Card.png"); // the picture it hands on to the map
+    EXPECT_EQ(unlisted(before, cachedNames(), lists), Names{});
+}
+
+// The pause menu's buttons lead to the map and the main screen.
+TEST_F(PrefetchListTest, AnOpenPauseMenuPrefetchesTheMapAndTheMainScreen) {
+    crafts::registerAll();
+    run(game::createActivityScene(3, nullptr));
+    auto* craft = layer<ActivityLayer>();
+    ASSERT_NE(craft, nullptr);
+    testkit::advance(1.1);
+    const vt::Rect card = node("continueButton").worldBoundingBox();
+    testkit::tap(card.midX(), card.midY());
+    testkit::frames(1);
+    const size_t pendingBefore = vt::Assets::instance().prefetchPendingCount();
+    const vt::Rect back = node("backButton").worldBoundingBox();
+    testkit::tap(back.midX(), back.midY());
+    ASSERT_TRUE(craft->isMenuOpen());
+    EXPECT_GT(vt::Assets::instance().prefetchPendingCount(), pendingBefore);
+    const auto before = cachedNames();
+    std::set<std::string> lists = listed({"levelmap", "particles", "mainscreen"});
+    lists.insert("Ex1_Glue_on_Card.png");
+    auto map = LevelScreen::createScene(nullptr);
+    auto main = Main_Screen::createScene();
+    EXPECT_EQ(unlisted(before, cachedNames(), lists), Names{});
+}
+
 class ProjectPrefetchTest : public PrefetchListTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ProjectPrefetchTest, TheMapPrefetchesTheIntroSkeletonAndCraft) {
