@@ -145,14 +145,20 @@ TEST_P(PixelSpans, SamplesReachingPastAClearEdgeAreTransparent) {
             return std::uniform_real_distribution<double>(lo, hi)(rng);
         };
         const int64_t u = fixed(uniform(0, 14)), v = fixed(uniform(0, 12));
-        const int64_t du = fixed(uniform(-1.5, 1.5)), dv = fixed(uniform(-1, 1));
+        const int64_t du = round % 7 == 0 ? 0 : fixed(uniform(-1.5, 1.5));
+        const int64_t dv = round % 5 == 0 ? 0 : fixed(uniform(-1, 1));
         const int count = 1 + static_cast<int>(rng() % 30);
         std::vector<uint32_t> samples(static_cast<size_t>(count));
         sampleBilinear(window, u, v, du, dv, count, samples.data());
         int first = 0, last = 0;
         ASSERT_TRUE(insideSamples(window, u, v, du, dv, count, first, last));
         for (int i = 0; i < count; ++i) {
-            if (i < first || i >= last) {
+            const int64_t su = u + du * i - (int64_t{1} << 31), sv = v + dv * i - (int64_t{1} << 31);
+            const int x = static_cast<int>(su >> 32), y = static_cast<int>(sv >> 32);
+            const bool blockInside =
+                x >= window.x0 && x + 1 < window.x1 && y >= window.y0 && y + 1 < window.y1;
+            ASSERT_EQ(i >= first && i < last, blockInside) << "sample " << i << " of round " << round;
+            if (!blockInside) {
                 ASSERT_EQ(samples[i], 0u) << "sample " << i << " of round " << round;
             }
         }
