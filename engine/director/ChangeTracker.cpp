@@ -13,6 +13,14 @@ namespace vt {
 namespace {
 // Past this share of the picture, one whole redraw costs less than many rectangles.
 constexpr double kWholeShare = 0.6;
+
+// How many leading calls of `after` are those of `before`.
+size_t unchangedLead(const std::vector<DrawCall>& before, const std::vector<DrawCall>& after) {
+    size_t n = 0;
+    while (n < before.size() && n < after.size() && sameDrawCall(before[n], after[n]))
+        ++n;
+    return n;
+}
 } // namespace
 
 std::vector<DrawCall> recordScene(Node& scene, const Affine& toTarget, Image& target, Color4B background) {
@@ -30,7 +38,8 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
     calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(firstVisibleCall(calls, target)));
     changed_.clear();
     const PixelRect bounds = target.bounds();
-    if (!valid_ || target.stamp() != lastTarget_ || bounds.y1 != lastHeight_) drawnRows_ = 0;
+    const bool continues = valid_ && target.stamp() == lastTarget_ && bounds.y1 == lastHeight_;
+    if (!continues) drawnRows_ = 0;
     const PixelRect drawn{0, 0, bounds.x1, std::min(drawnRows_, bounds.y1)};
     if (!drawn.empty()) changed_ = changedRects(lastCalls_, calls, drawn);
     int area = 0;
@@ -46,9 +55,17 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
             changed_.push_back({0, drawn.y1, bounds.x1, next});
         drawnRows_ = next;
     }
+    area = 0;
+    for (const PixelRect& r : changed_)
+        area += r.area();
+    size_t still = 0;
+    if (keepStill_)
+        still = still_.follow(calls, continues ? unchangedLead(lastCalls_, calls) : 0, target, area);
+    stillTaken_ = changed_.empty() ? 0 : still;
     if (!changed_.empty()) {
         target.setClip(changed_);
-        drawCalls(target, calls);
+        if (still > 0) still_.copyInto(target);
+        drawCalls(target, calls, still, calls.size());
         target.clearClip();
     }
     lastCalls_ = std::move(calls);
@@ -70,6 +87,7 @@ void ChangeTracker::takeOver(ChangeTracker& other, const Image& drawn, Image& ta
     pixel::copyPixels(target.data(), drawn.data(),
                       static_cast<size_t>(drawn.width()) * static_cast<size_t>(drawn.height()));
     lastCalls_ = std::move(other.lastCalls_);
+    still_.forget(); // of the calls it had
     lastTarget_ = target.stamp();
     drawnRows_ = lastHeight_ = target.height();
     valid_ = true;

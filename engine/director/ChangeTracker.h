@@ -1,6 +1,7 @@
 #pragma once
 // Keeps one picture of a scene up to date by redrawing only the rectangles whose drawing calls changed.
 
+#include "engine/director/StillPart.h"
 #include "engine/render/Renderer.h"
 
 #include <climits>
@@ -16,14 +17,22 @@ std::vector<DrawCall> recordScene(Node& scene, const Affine& toTarget, Image& ta
 
 class ChangeTracker {
   public:
+    // With `keepStillPart`, a picture of the scene's still part is kept to redraw changed rectangles
+    // from (a frame's worth of memory).
+    explicit ChangeTracker(bool keepStillPart = false) : keepStill_(keepStillPart) {}
     // Draws `scene` over `background` into `target` where it changed since the last call (all of it
     // when `target` was drawn into elsewhere); returns the rectangles redrawn. A picture not drawn yet
     // is drawn `rowsAtMost` rows a call, from the top, its rows drawn already kept up to date meanwhile.
     const std::vector<PixelRect>& update(Node& scene, const Affine& toTarget, Image& target,
                                          Color4B background, int rowsAtMost = INT_MAX);
+    // How many leading calls the last update took from the still part's picture (0: none).
+    size_t stillCallsTaken() const { return stillTaken_; }
     // True when the last update left all of its target drawn.
     bool whole() const { return valid_ && drawnRows_ >= lastHeight_; }
-    void forget() { valid_ = false; }
+    void forget() {
+        valid_ = false;
+        still_.forget();
+    }
     // Takes over what `other` drew into `drawn`, copying those pixels into `target`, so that the next
     // update there redraws only what changed since (nothing is taken when `drawn` was drawn elsewhere).
     void takeOver(ChangeTracker& other, const Image& drawn, Image& target);
@@ -34,6 +43,9 @@ class ChangeTracker {
     bool valid_ = false;
     int drawnRows_ = 0, lastHeight_ = 0; // rows [0, drawnRows_) of the target are drawn
     std::vector<PixelRect> changed_;
+    bool keepStill_ = false;
+    size_t stillTaken_ = 0;
+    StillPart still_;
 };
 
 } // namespace vt

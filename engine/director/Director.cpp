@@ -225,15 +225,7 @@ bool Director::prepareFadePictures(const Image& frame) {
     };
     Image* next = unmade(fadeBuffer_) ? &fadeBuffer_ : unmade(outgoingFrame_) ? &outgoingFrame_ : nullptr;
     if (!next) return false;
-    constexpr size_t kPiece = (size_t{256} << 10) / sizeof(uint32_t);
-    const size_t pixels = static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height());
-    if (fadePictureMade_.capacity() != pixels) {
-        fadePictureMade_ = {};
-        fadePictureMade_.reserve(pixels);
-    }
-    fadePictureMade_.resize(std::min(pixels, fadePictureMade_.size() + kPiece)); // the first touch
-    if (fadePictureMade_.size() == pixels)
-        *next = Image(frame.width(), frame.height(), std::exchange(fadePictureMade_, {}));
+    fadePictureMemory_.step(*next, frame.width(), frame.height());
     return true;
 }
 
@@ -302,9 +294,9 @@ void Director::reset() {
     covered_.clear();
     retired_.clear();
     running.reset();
-    sceneChanges_ = {};
-    outgoingChanges_ = {};
-    incomingChanges_ = {};
+    sceneChanges_ = ChangeTracker(true);
+    outgoingChanges_ = ChangeTracker();
+    incomingChanges_ = ChangeTracker();
     fadeBegan_ = fadeEnded_ = false;
     events_.resetTouch();
     events_.setTarget(nullptr);

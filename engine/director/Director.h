@@ -3,6 +3,7 @@
 
 #include "engine/director/ChangeTracker.h"
 #include "engine/director/EventDispatcher.h"
+#include "engine/director/PictureInPieces.h"
 #include "engine/director/Scheduler.h"
 #include "engine/director/View.h"
 #include "engine/render/Image.h"
@@ -109,8 +110,8 @@ class Director {
     Scheduler scheduler_;
     EventDispatcher events_;
     Image fadeBuffer_, wholeFadeBuffer_;
-    std::vector<uint32_t> fadePictureMade_; // the next of the two fade pictures, made in idle frames
-    ChangeTracker sceneChanges_, outgoingChanges_, incomingChanges_;
+    PictureInPieces fadePictureMemory_; // the next of the two fade pictures, made in idle frames
+    ChangeTracker sceneChanges_{true}, outgoingChanges_, incomingChanges_;
     Image outgoingFrame_;
     ImageStamp blackFrame_;
     // A cross-fade begins from the frame on screen and ends with the incoming scene's own picture.

@@ -729,20 +729,26 @@ void drawCall(Image& target, const DrawCall& call) {
 } // namespace
 
 namespace {
-size_t firstOver(const std::vector<DrawCall>& calls, const PixelBox& area) {
-    for (size_t i = calls.size(); i-- > 0;)
+// The last of calls [first, last) that paints over `area`, or `first`.
+size_t firstOver(const std::vector<DrawCall>& calls, const PixelBox& area, size_t first, size_t last) {
+    for (size_t i = last; i-- > first;)
         if (paintsOver(calls[i], area)) return i;
-    return 0;
+    return first;
 }
 } // namespace
 
 size_t firstVisibleCall(const std::vector<DrawCall>& calls, const Image& target) {
-    return firstOver(calls, target.bounds());
+    return firstOver(calls, target.bounds(), 0, calls.size());
 }
 
 void drawCalls(Image& target, const std::vector<DrawCall>& calls) {
+    drawCalls(target, calls, 0, calls.size());
+}
+
+void drawCalls(Image& target, const std::vector<DrawCall>& calls, size_t first, size_t last) {
+    last = std::min(last, calls.size());
     const PixelBox area = clipBounds(target).intersection(target.bounds());
-    for (size_t i = firstOver(calls, area); i < calls.size(); ++i)
+    for (size_t i = firstOver(calls, area, first, last); i < last; ++i)
         drawCall(target, calls[i]);
 }
 

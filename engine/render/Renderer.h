@@ -67,6 +67,8 @@ bool sameDrawCall(const DrawCall& x, const DrawCall& y);
 // Draws recorded calls into `target` as they were made, inside its clip; calls that a later one paints
 // over wholly (an opaque full-frame background over the clear) are left out, which changes no pixel.
 void drawCalls(Image& target, const std::vector<DrawCall>& calls);
+// Only calls [first, last), drawn over what `target` holds.
+void drawCalls(Image& target, const std::vector<DrawCall>& calls, size_t first, size_t last);
 // The index of the first call drawCalls would draw into the whole of `target` (unclipped).
 size_t firstVisibleCall(const std::vector<DrawCall>& calls, const Image& target);
 size_t hashDrawCall(const DrawCall& call);

@@ -315,6 +315,39 @@ TEST_F(DirtyFrameTest, ATrackerDrawsANewPictureInBandsKeepingTheDrawnRowsUpToDat
     EXPECT_TRUE(samePixels(target, full));
 }
 
+// Under sprites that move every frame, the still part is drawn once into a picture of its own and
+// changed rectangles are copied from it; a change in the still part lets it go. The pixels are those of
+// a full drawing all along.
+TEST_F(DirtyFrameTest, ATrackerCopiesTheStillPartUnderWhatMoves) {
+    ChangeTracker tracker(true);
+    Image target(1024, 768), full(1024, 768);
+    Node& scene = *Director::instance().runningScene();
+    const Affine toTarget{1, 0, 0, -1, 0, 768};
+    const Color4B black{0, 0, 0, 255};
+    const auto step = [&](const char* what, int frame) {
+        tracker.update(scene, toTarget, target, black);
+        drawCalls(full, recordScene(scene, toTarget, full, black));
+        EXPECT_TRUE(samePixels(target, full)) << what << ", frame " << frame;
+    };
+    b->setScale(4); // a big enough share of the frame changes for the picture to be worth it
+    size_t taken = 0;
+    for (int frame = 0; frame < 40; ++frame) { // b, on top, moves: the backdrop and a are still
+        b->setPosition(100.0f + frame * 17.0f, 200.0f + frame * 9.0f);
+        step("b moves", frame);
+        taken = std::max(taken, tracker.stillCallsTaken());
+    }
+    EXPECT_GT(taken, 0u) << "the still part was copied";
+    back->setPositionX(520); // the backdrop itself moves
+    b->setPositionX(900);
+    step("the backdrop moves", 0);
+    EXPECT_EQ(tracker.stillCallsTaken(), 0u);
+    for (int frame = 0; frame < 40; ++frame) {
+        b->setPosition(100.0f + frame * 11.0f, 500.0f - frame * 7.0f);
+        step("b moves again", frame);
+    }
+    EXPECT_GT(tracker.stillCallsTaken(), 0u) << "a new picture of the still part";
+}
+
 TEST(TileCover, MergesTouchingTilesAndClipsToTheFrame) {
     const PixelRect frame{0, 0, 100, 70};
     const auto rects = tileCover({{5, 5, 20, 20}, {40, 10, 50, 12}, {90, 60, 200, 200}}, frame, 32);
