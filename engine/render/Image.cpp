@@ -112,6 +112,16 @@ bool Image::opaque() const {
     return opaque_;
 }
 
+bool Image::oneColour(uint32_t& colour) const {
+    if (colourKnownFor_ != stamp_) {
+        oneColour_ = !empty() && std::all_of(pixels_.begin(), pixels_.end(),
+                                             [first = pixels_.front()](uint32_t p) { return p == first; });
+        colourKnownFor_ = stamp_;
+    }
+    if (oneColour_) colour = pixels_.front();
+    return oneColour_;
+}
+
 Color4B Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     return unpack(row(y)[x]);

@@ -70,6 +70,8 @@ class Image {
 
     // True when every pixel has full alpha (worked out once per version of the pixels).
     bool opaque() const;
+    // True when every pixel is `colour` (a dimmer), worked out once per version of the pixels.
+    bool oneColour(uint32_t& colour) const;
 
     Color4B pixel(int x, int y) const;
     void setPixel(int x, int y, Color4B premultiplied);
@@ -104,6 +106,8 @@ class Image {
     uint64_t unknownWrite_ = 0; // the last version written without a box
     mutable ImageStamp opacityKnownFor_;
     mutable bool opaque_ = false;
+    mutable ImageStamp colourKnownFor_;
+    mutable bool oneColour_ = false;
 };
 
 } // namespace vt

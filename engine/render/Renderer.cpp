@@ -521,6 +521,22 @@ void drawKeptRows(Image& target, ScaledRows& kept, const ScaledKey& key, const S
     }
 }
 
+// A picture of one colour (a dimmer) samples that colour wherever a row's centre hits it, whatever the
+// filter: each such row is the colour, as the sampled rows would find it.
+template <class Modulator, class Blender>
+void drawOneColour(Image& target, const SourceWindow& w, const InverseMap& inv, const AxisSpan& span,
+                   const std::vector<PixelBox>& clips, uint32_t colour, Modulator modulate, Blender blend) {
+    for (const PixelBox& clip : clips) {
+        const int begin = span.clippedBegin(clip), end = span.clippedEnd(clip);
+        if (begin >= end) continue;
+        for (int y = clip.y0; y < clip.y1; ++y) {
+            int64_t v = 0;
+            if (sourceRowOf(w, inv, y, v))
+                blendSolid(rowOf(target, y) + span.lo + begin, colour, end - begin, modulate, blend);
+        }
+    }
+}
+
 // Below this many pixels a blit is cheaper drawn than looked up.
 constexpr int kSmallestKept = 128 * 128;
 
@@ -543,6 +559,10 @@ void drawScaled(Image& target, const Image& source, const SourceWindow& w, const
                 Blender blend) {
     const AxisSpan span(w, inv, box);
     if (span.count() <= 0) return;
+    uint32_t colour = 0;
+    const bool wholePicture = w.x0 == 0 && w.y0 == 0 && w.x1 == source.width() && w.y1 == source.height();
+    if (wholePicture && source.oneColour(colour))
+        return drawOneColour(target, w, inv, span, clips, colour, modulate, blend);
     if (span.count() * (box.y1 - box.y0) >= kSmallestKept) {
         const ScaledKey key = keyOf(source, w, inv, span, box, nearest);
         if (ScaledRows* kept = scaledRowCache().find(key)) {

@@ -173,6 +173,38 @@ TEST(Blit, DoubleScaleNearestRepeatsEachPixel) {
     expectPixels(target, 0, 0, 6, 4, [&](int x, int y) { return source.pixel(x / 2, y / 2); });
 }
 
+// A picture of one colour (a dimmer) is drawn as its colour over exactly the pixels a blit covers,
+// scaled, mirrored or flipped, with either filter and any opacity.
+TEST(Blit, APictureOfOneColourDrawsItsColour) {
+    const Color4B colour{30, 40, 50, 200};
+    const Image dimmer = solid(64, 48, colour);
+    const Affine transforms[] = {Affine{1.053f, 0, 0, 1, -3.4f, 2}, Affine{0.78f, 0, 0, 1.3f, 10.3f, 4.5f},
+                                 Affine{-1.3f, 0, 0, 1.2f, 90, -1}, Affine{1.35f, 0, 0, -1, 2, 60.2f}};
+    for (const Affine& m : transforms)
+        for (const Filter filter : {Filter::Nearest, Filter::Bilinear})
+            for (const float opacity : {1.0f, 0.71f}) {
+                BlitParams params = placed(m, filter);
+                params.modulate.a = opacity;
+                Image drawn = solid(96, 72, kMarker);
+                blit(drawn, dimmer, params);
+                // The same drawing by the sampling path: a picture one pixel larger on every side, of
+                // a different colour only there, with the window on the inner part.
+                Image framed = solid(66, 50, {200, 0, 0, 255});
+                for (int y = 1; y <= 48; ++y)
+                    for (int x = 1; x <= 64; ++x)
+                        framed.setPixel(x, y, colour);
+                params.sourceRect = {1, 1, 64, 48};
+                params.sourceToTarget = m * Affine::translation(-1, -1);
+                Image sampled = solid(96, 72, kMarker);
+                blit(sampled, framed, params);
+                for (int y = 0; y < 72; ++y)
+                    for (int x = 0; x < 96; ++x)
+                        ASSERT_EQ(drawn.pixel(x, y), sampled.pixel(x, y))
+                            << "at " << x << "," << y << " with transform " << m.a << " " << m.d
+                            << ", filter " << static_cast<int>(filter) << ", opacity " << opacity;
+            }
+}
+
 TEST(Blit, MirroredBlitReversesColumns) {
     const Image source = asymmetric(3, 2);
     Image target = solid(3, 2, kMarker);
