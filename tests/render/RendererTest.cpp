@@ -44,6 +44,22 @@ BlitParams placed(const Affine& m, Filter filter = Filter::Nearest) {
     return p;
 }
 
+// Calls `check` with the parameters of each transform drawn with either filter, opaque and faded, and
+// a description of them for messages.
+template <class Check> void forEachPlacing(std::initializer_list<Affine> transforms, Check check) {
+    for (const Affine& m : transforms)
+        for (const Filter filter : {Filter::Nearest, Filter::Bilinear})
+            for (const float opacity : {1.0f, 0.71f}) {
+                BlitParams params = placed(m, filter);
+                params.modulate.a = opacity;
+                const std::string about = "transform " + std::to_string(m.a) + " " + std::to_string(m.b) +
+                                          " " + std::to_string(m.c) + " " + std::to_string(m.d) +
+                                          ", filter " + std::to_string(static_cast<int>(filter)) +
+                                          ", opacity " + std::to_string(opacity);
+                check(params, about);
+            }
+}
+
 // Pixels of `target` inside [x0, x1) x [y0, y1) must equal `expected(x, y)`, all others the marker.
 template <class Expected>
 void expectPixels(const Image& target, int x0, int y0, int x1, int y1, Expected expected) {
@@ -178,31 +194,26 @@ TEST(Blit, DoubleScaleNearestRepeatsEachPixel) {
 TEST(Blit, APictureOfOneColourDrawsItsColour) {
     const Color4B colour{30, 40, 50, 200};
     const Image dimmer = solid(64, 48, colour);
-    const Affine transforms[] = {Affine{1.053f, 0, 0, 1, -3.4f, 2}, Affine{0.78f, 0, 0, 1.3f, 10.3f, 4.5f},
-                                 Affine{-1.3f, 0, 0, 1.2f, 90, -1}, Affine{1.35f, 0, 0, -1, 2, 60.2f}};
-    for (const Affine& m : transforms)
-        for (const Filter filter : {Filter::Nearest, Filter::Bilinear})
-            for (const float opacity : {1.0f, 0.71f}) {
-                BlitParams params = placed(m, filter);
-                params.modulate.a = opacity;
-                Image drawn = solid(96, 72, kMarker);
-                blit(drawn, dimmer, params);
-                // The same drawing by the sampling path: a picture one pixel larger on every side, of
-                // a different colour only there, with the window on the inner part.
-                Image framed = solid(66, 50, {200, 0, 0, 255});
-                for (int y = 1; y <= 48; ++y)
-                    for (int x = 1; x <= 64; ++x)
-                        framed.setPixel(x, y, colour);
-                params.sourceRect = {1, 1, 64, 48};
-                params.sourceToTarget = m * Affine::translation(-1, -1);
-                Image sampled = solid(96, 72, kMarker);
-                blit(sampled, framed, params);
-                for (int y = 0; y < 72; ++y)
-                    for (int x = 0; x < 96; ++x)
-                        ASSERT_EQ(drawn.pixel(x, y), sampled.pixel(x, y))
-                            << "at " << x << "," << y << " with transform " << m.a << " " << m.d
-                            << ", filter " << static_cast<int>(filter) << ", opacity " << opacity;
-            }
+    forEachPlacing({Affine{1.053f, 0, 0, 1, -3.4f, 2}, Affine{0.78f, 0, 0, 1.3f, 10.3f, 4.5f},
+                    Affine{-1.3f, 0, 0, 1.2f, 90, -1}, Affine{1.35f, 0, 0, -1, 2, 60.2f}},
+                   [&](BlitParams params, const std::string& about) {
+                       Image drawn = solid(96, 72, kMarker);
+                       blit(drawn, dimmer, params);
+                       // The same drawing by the sampling path: a picture one pixel larger on every side,
+                       // of a different colour only there, with the window on the inner part.
+                       Image framed = solid(66, 50, {200, 0, 0, 255});
+                       for (int y = 1; y <= 48; ++y)
+                           for (int x = 1; x <= 64; ++x)
+                               framed.setPixel(x, y, colour);
+                       params.sourceRect = {1, 1, 64, 48};
+                       params.sourceToTarget = params.sourceToTarget * Affine::translation(-1, -1);
+                       Image sampled = solid(96, 72, kMarker);
+                       blit(sampled, framed, params);
+                       for (int y = 0; y < 72; ++y)
+                           for (int x = 0; x < 96; ++x)
+                               ASSERT_EQ(drawn.pixel(x, y), sampled.pixel(x, y))
+                                   << "at " << x << "," << y << " with " << about;
+                   });
 }
 
 TEST(Blit, MirroredBlitReversesColumns) {
@@ -438,44 +449,34 @@ std::vector<PixelRect> scatteredTiles(const Image& target) {
 // Large enough for the renderer to keep its scaled rows from the second drawing on.
 TEST(Blit, PixelsDoNotDependOnTheClip) {
     const Image source = partlySolid(150, 117);
-    const Affine transforms[] = {Affine{1.053f, 0, 0, 1, -3.4f, 2},
-                                 Affine{0.78f, 0, 0, 1, 10.3f, 4.5f},
-                                 Affine{1.053f, 0, 0, -1, -2, 140.2f},
-                                 Affine{-1.3f, 0, 0, 1.2f, 190, -1},
-                                 Affine{1, 0, 0, 1, 5, 6},
-                                 Affine{0.9f, 0.3f, -0.3f, 0.9f, 20, 3}};
-    for (const Affine& m : transforms)
-        for (const Filter filter : {Filter::Nearest, Filter::Bilinear})
-            for (const float opacity : {1.0f, 0.71f}) {
-                BlitParams params = placed(m, filter);
-                params.modulate.a = opacity;
-                Image whole = solid(192, 144, kMarker);
-                blit(whole, source, params);
-                // Drawn again, it must come out the same; the last pass's clip covers the picture in
-                // four rectangles (drawn whole then), the others leave a checkerboard of holes.
-                for (int pass = 0; pass < 4; ++pass) {
-                    Image clipped = solid(192, 144, kMarker);
-                    const std::vector<PixelRect> tiles =
-                        pass < 3
-                            ? scatteredTiles(clipped)
-                            : std::vector<PixelRect>{
-                                  {0, 0, 100, 70}, {100, 0, 192, 70}, {0, 70, 192, 100}, {0, 100, 192, 144}};
-                    clipped.setClip(tiles);
-                    blit(clipped, source, params);
-                    clipped.clearClip();
-                    for (int y = 0; y < clipped.height(); ++y)
-                        for (int x = 0; x < clipped.width(); ++x) {
-                            const bool inside =
-                                std::any_of(tiles.begin(), tiles.end(), [&](const PixelRect& t) {
-                                    return x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1;
-                                });
-                            ASSERT_EQ(clipped.pixel(x, y), inside ? whole.pixel(x, y) : kMarker)
-                                << "at " << x << "," << y << " with transform " << m.a << " " << m.b << " "
-                                << m.c << " " << m.d << ", filter " << static_cast<int>(filter) << ", pass "
-                                << pass;
-                        }
-                }
+    forEachPlacing(
+        {Affine{1.053f, 0, 0, 1, -3.4f, 2}, Affine{0.78f, 0, 0, 1, 10.3f, 4.5f},
+         Affine{1.053f, 0, 0, -1, -2, 140.2f}, Affine{-1.3f, 0, 0, 1.2f, 190, -1}, Affine{1, 0, 0, 1, 5, 6},
+         Affine{0.9f, 0.3f, -0.3f, 0.9f, 20, 3}},
+        [&](const BlitParams& params, const std::string& about) {
+            Image whole = solid(192, 144, kMarker);
+            blit(whole, source, params);
+            // Drawn again, it must come out the same; the last pass's clip covers the picture
+            // in four rectangles (drawn whole then), the others leave a checkerboard of holes.
+            for (int pass = 0; pass < 4; ++pass) {
+                Image clipped = solid(192, 144, kMarker);
+                const std::vector<PixelRect> tiles =
+                    pass < 3 ? scatteredTiles(clipped)
+                             : std::vector<PixelRect>{
+                                   {0, 0, 100, 70}, {100, 0, 192, 70}, {0, 70, 192, 100}, {0, 100, 192, 144}};
+                clipped.setClip(tiles);
+                blit(clipped, source, params);
+                clipped.clearClip();
+                for (int y = 0; y < clipped.height(); ++y)
+                    for (int x = 0; x < clipped.width(); ++x) {
+                        const bool inside = std::any_of(tiles.begin(), tiles.end(), [&](const PixelRect& t) {
+                            return x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1;
+                        });
+                        ASSERT_EQ(clipped.pixel(x, y), inside ? whole.pixel(x, y) : kMarker)
+                            << "at " << x << "," << y << " with " << about << ", pass " << pass;
+                    }
             }
+        });
 }
 
 } // namespace
