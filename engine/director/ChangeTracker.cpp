@@ -42,10 +42,7 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
     if (!continues) drawnRows_ = 0;
     const PixelRect drawn{0, 0, bounds.x1, std::min(drawnRows_, bounds.y1)};
     if (!drawn.empty()) changed_ = changedRects(lastCalls_, calls, drawn);
-    int area = 0;
-    for (const PixelRect& r : changed_)
-        area += r.area();
-    if (area > kWholeShare * drawn.area()) changed_.assign(1, drawn);
+    if (areaOf(changed_) > kWholeShare * drawn.area()) changed_.assign(1, drawn);
     if (drawn.y1 < bounds.y1) {
         const int next =
             static_cast<int>(std::min<int64_t>(bounds.y1, int64_t{drawn.y1} + std::max(rowsAtMost, 1)));
@@ -55,12 +52,10 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
             changed_.push_back({0, drawn.y1, bounds.x1, next});
         drawnRows_ = next;
     }
-    area = 0;
-    for (const PixelRect& r : changed_)
-        area += r.area();
     size_t still = 0;
     if (keepStill_)
-        still = still_.follow(calls, continues ? unchangedLead(lastCalls_, calls) : 0, target, area);
+        still =
+            still_.follow(calls, continues ? unchangedLead(lastCalls_, calls) : 0, target, areaOf(changed_));
     stillTaken_ = changed_.empty() ? 0 : still;
     if (!changed_.empty()) {
         target.setClip(changed_);

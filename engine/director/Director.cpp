@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/automation/Trace.h"
+#include "engine/render/FrameDiff.h"
 #include "engine/render/PixelSpans.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -232,13 +233,11 @@ bool Director::prepareFadePictures(const Image& frame) {
 // Frames with little to draw have time to make memory ready that a cross-fade or a kept picture takes
 // later; memory touched first while drawing costs a page fault a page.
 void Director::prepareMemory(const Image& frame, const std::vector<PixelRect>& changed) {
-    int drawn = 0;
-    for (const PixelRect& r : changed)
-        drawn += r.area();
+    const int drawn = areaOf(changed);
     if (drawn == 0 && prepareFadePictures(frame)) return;
     constexpr size_t kBusyPiece = size_t{64} << 10;
     if (drawn == 0)
-        warmKeptPictures(frame, size_t{256} << 10);
+        warmKeptPictures(frame, PictureInPieces::kPieceBytes);
     else if (drawn <= frame.bounds().area() / 10)
         warmKeptPictures(frame, kBusyPiece);
 }

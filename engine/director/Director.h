@@ -9,7 +9,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>

@@ -6,6 +6,13 @@
 
 namespace vt {
 
+int areaOf(const std::vector<PixelRect>& rects) {
+    int area = 0;
+    for (const PixelRect& r : rects)
+        area += r.area();
+    return area;
+}
+
 namespace {
 
 // Where each call occurs in a list, by hash, in ascending order.

@@ -12,6 +12,9 @@ namespace vt {
 std::vector<PixelRect> changedRects(const std::vector<DrawCall>& before, const std::vector<DrawCall>& after,
                                     const PixelRect& frame, int tile = 32);
 
+// The pixels `rects` cover, counting overlaps again (changed rectangles never overlap).
+int areaOf(const std::vector<PixelRect>& rects);
+
 // The tiles under `boxes`, merged into few disjoint rectangles inside `frame`.
 std::vector<PixelRect> tileCover(const std::vector<PixelRect>& boxes, const PixelRect& frame, int tile);
 

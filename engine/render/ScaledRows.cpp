@@ -15,13 +15,13 @@ namespace vt::pixel {
 
 size_t ScaledRows::Storage::roundedPixels(size_t pixels) {
     const size_t bytes = pixels * sizeof(uint32_t);
-    if (bytes < kHugePage / 2) return pixels;
+    if (!bigPicture(bytes)) return pixels;
     return (bytes + kHugePage - 1) / kHugePage * kHugePage / sizeof(uint32_t);
 }
 
 ScaledRows::Storage ScaledRows::Storage::fresh(size_t pixels, bool inHugePages) {
     const size_t bytes = roundedPixels(pixels) * sizeof(uint32_t);
-    const bool huge = bytes >= kHugePage / 2;
+    const bool huge = bigPicture(bytes);
     void* memory = nullptr;
     if (posix_memalign(&memory, huge ? kHugePage : alignof(std::max_align_t), bytes) != 0)
         throw std::bad_alloc();
@@ -69,7 +69,7 @@ size_t ScaledRowCache::bytes() const {
 bool ScaledRowCache::keep(Entry& entry) {
     const size_t needed = static_cast<size_t>(entry.key.hi - entry.key.lo) * entry.key.rows.size();
     // A big picture takes spare memory, warm already, when there is one that holds it.
-    const bool big = needed * sizeof(uint32_t) >= kHugePage / 2;
+    const bool big = bigPicture(needed * sizeof(uint32_t));
     const auto takeSpare = [&] {
         ScaledRows::Storage* spare = big ? spareFor(needed) : nullptr;
         if (!spare) return false;
@@ -127,7 +127,7 @@ ScaledRows::Storage* ScaledRowCache::spareFor(size_t needed) {
 
 // Only a big picture's memory is worth keeping: a small one's comes from the heap, touched already.
 bool ScaledRowCache::keepAsSpare(ScaledRows::Storage storage) {
-    if (storage.size * sizeof(uint32_t) < kHugePage / 2) return false;
+    if (!bigPicture(storage.size * sizeof(uint32_t))) return false;
     spare_.push_back(std::move(storage));
     return true;
 }

@@ -16,6 +16,10 @@ namespace vt::pixel {
 // New memory costs a page fault per page at its first touch, a millisecond or more for a whole frame's
 // picture; big pictures take huge pages (a few faults) and reuse memory touched before.
 constexpr size_t kHugePage = size_t{2} << 20;
+// A picture this big takes huge pages and has its memory kept as spare when let go.
+constexpr bool bigPicture(size_t bytes) {
+    return bytes >= kHugePage / 2;
+}
 
 // What fixes every sample of an unrotated scaled blit: the picture, its window, the filter, the target
 // columns [lo, hi) with the source column of the first and the step, and each target row's source row.

@@ -15,6 +15,16 @@
 
 namespace vt::testing {
 
+// A w x h opaque picture whose red and green rise by `xStep` a pixel across and `yStep` down.
+inline Image rampPicture(int w, int h, int xStep, int yStep, uint8_t blue) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           {static_cast<uint8_t>(x * xStep), static_cast<uint8_t>(y * yStep), blue, 255});
+    return image;
+}
+
 class TempFolder {
   public:
     TempFolder() {

@@ -13,11 +13,7 @@ namespace {
 using vt::testing::ScopedAssetFolder;
 
 Image checkerOf(int w, int h) {
-    Image image(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, {static_cast<uint8_t>(x * 20), static_cast<uint8_t>(y * 20), 0, 255});
-    return image;
+    return vt::testing::rampPicture(w, h, 20, 20, 0);
 }
 
 TEST(Assets, LoadsPicturesByNameAndCachesThem) {

@@ -16,11 +16,7 @@ namespace {
 using vt::testing::ScopedAssetFolder;
 
 Image gradient(int w, int h) {
-    Image image(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), 90, 255});
-    return image;
+    return vt::testing::rampPicture(w, h, 7, 5, 90);
 }
 
 // Waits (bounded) until the worker has decoded `count` pictures; false when it never gets there.
