@@ -162,16 +162,21 @@ int main() {
     // The finale's burst: small stars turned every way, shrunk and fading, over a few dozen changed
     // rectangles.
     const Image star = roundedSprite(40);
-    bench::report("", "200 stars 40x40 rotated, shrunk, faded", [&] {
+    const auto stars = [&](bool tinted) {
         for (int i = 0; i < 200; ++i) {
             BlitParams p;
             p.sourceToTarget =
                 spriteAt(static_cast<float>(40 + i * 67 % 940), static_cast<float>(40 + i * 41 % 690),
                          static_cast<float>(i * 23 % 360), 0.5f + (i % 5) * 0.1f, 40, 40);
             p.modulate.a = 0.3f + (i % 7) * 0.1f;
+            if (tinted) p.modulate = {0.3f + (i % 3) * 0.3f, 1.0f - (i % 4) * 0.2f, 0.5f, p.modulate.a};
             vt::blit(target, star, p);
         }
-    });
+    };
+    bench::report("", "200 stars 40x40 rotated, shrunk, faded", [&] { stars(false); });
+    target.setClip(scattered);
+    bench::report("", "  the same tinted, into 72 rectangles", [&] { stars(true); });
+    target.clearClip();
 
     bench::report("", "300 additive particles 32x32, tinted", [&] {
         for (int i = 0; i < 300; ++i) {

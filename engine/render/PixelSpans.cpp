@@ -172,6 +172,55 @@ void sampleInside(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64
 
 } // namespace
 
+template <class Modulator, class Blender>
+void blendBilinearInside(uint32_t* dst, const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv,
+                         int count, Modulator modulate, Blender blend) {
+    const auto stride = static_cast<size_t>(w.stride);
+#if defined(__SSE2__)
+    const InsideBlocks blocks{w.pixels, stride};
+    const simd::Modulate4<Modulator> modulate4(modulate);
+    const simd::Blend4<Blender> blend4{blend};
+    const auto group = [&](const SamplePoint* p) {
+        return modulate4(_mm_packus_epi16(bilinearPair(blocks(p[0]), blocks(p[1]), p[0], p[1]),
+                                          bilinearPair(blocks(p[2]), blocks(p[3]), p[2], p[3])));
+    };
+    int i = 0;
+    SamplePoint p[4];
+    for (; i + 4 <= count; i += 4, u += 4 * du, v += 4 * dv) {
+        for (int k = 0; k < 4; ++k)
+            p[k] = bilinearPoint(u + du * k, v + dv * k);
+        blend4(dst + i, group(p));
+    }
+    if (const int rest = count - i; rest > 0) {
+        // The missing samples repeat the last one (inside as well); lanes never mix.
+        for (int k = 0; k < 4; ++k)
+            p[k] = bilinearPoint(u + du * std::min(k, rest - 1), v + dv * std::min(k, rest - 1));
+        uint32_t d[4] = {};
+        copyFew(d, dst + i, rest);
+        blend4(d, group(p));
+        copyFew(dst + i, d, rest);
+    }
+#else
+    for (int i = 0; i < count; ++i, u += du, v += dv) {
+        const SamplePoint p = bilinearPoint(u, v);
+        const uint32_t* block = w.pixels + static_cast<size_t>(p.y) * stride + static_cast<size_t>(p.x);
+        dst[i] = blend(modulate(bilinear4(block[0], block[1], block[stride], block[stride + 1], p.fx, p.fy)),
+                       dst[i]);
+    }
+#endif
+}
+
+#define VT_BLEND_BILINEAR_INSIDE(Modulator, Blender)                                                         \
+    template void blendBilinearInside<Modulator, Blender>(uint32_t*, const SourceWindow&, int64_t, int64_t,  \
+                                                          int64_t, int64_t, int, Modulator, Blender);
+VT_BLEND_BILINEAR_INSIDE(NoModulation, NormalBlend)
+VT_BLEND_BILINEAR_INSIDE(OpacityModulation, NormalBlend)
+VT_BLEND_BILINEAR_INSIDE(TintModulation, NormalBlend)
+VT_BLEND_BILINEAR_INSIDE(NoModulation, AdditiveBlend)
+VT_BLEND_BILINEAR_INSIDE(OpacityModulation, AdditiveBlend)
+VT_BLEND_BILINEAR_INSIDE(TintModulation, AdditiveBlend)
+#undef VT_BLEND_BILINEAR_INSIDE
+
 bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count, int& first,
                    int& last) {
     const auto within = [](int64_t x, int bits) {

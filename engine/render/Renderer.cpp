@@ -205,12 +205,14 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
             lo = clip.x0;
         }
         hi = std::min(hi, clip.x1);
-        int first = 0, last = 0;
-        if (insideOnly && lo < hi && insideSamples(w, u, v, du, dv, hi - lo, first, last)) {
-            u += du * first;
-            v += dv * first;
-            hi = lo + last;
-            lo += first;
+        if constexpr (zeroKeepsTarget<Blender>()) {
+            int first = 0, last = 0;
+            if (insideOnly && lo < hi && insideSamples(w, u, v, du, dv, hi - lo, first, last)) {
+                if (first < last)
+                    blendBilinearInside(rowOf(target, y) + lo + first, w, u + du * first, v + dv * first, du,
+                                        dv, last - first, modulate, blend);
+                continue;
+            }
         }
         if (lo >= hi) continue;
         uint32_t* dst = rowOf(target, y);

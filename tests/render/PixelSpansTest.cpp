@@ -130,7 +130,8 @@ TEST_P(PixelSpans, BilinearSamplesMatchClampedOnePixelSamples) {
     }
 }
 
-// What lets a rotated sprite with a clear edge skip the samples reaching past it: they are all 0.
+// What lets a rotated sprite with a clear edge skip the samples reaching past it: they are all 0; the
+// ones inside are blended without a buffer.
 TEST_P(PixelSpans, SamplesReachingPastAClearEdgeAreTransparent) {
     std::vector<uint32_t> picture = randomPixels(rng, 13 * 11);
     const SourceWindow window{picture.data(), 13, 2, 1, 12, 10};
@@ -162,6 +163,16 @@ TEST_P(PixelSpans, SamplesReachingPastAClearEdgeAreTransparent) {
                 ASSERT_EQ(samples[i], 0u) << "sample " << i << " of round " << round;
             }
         }
+        // The run blended straight from the picture, as its samples would be.
+        const std::vector<uint32_t> dst = randomPixels(rng, last - first);
+        const auto byte = [this] { return static_cast<uint32_t>(rng() % 256); };
+        const TintModulation tint{byte(), byte(), byte(), byte()};
+        std::vector<uint32_t> fused = dst, expected = dst;
+        blendBilinearInside(fused.data(), window, u + du * first, v + dv * first, du, dv, last - first, tint,
+                            NormalBlend{});
+        for (int i = first; i < last; ++i)
+            expected[i - first] = NormalBlend{}(tint(samples[i]), expected[i - first]);
+        ASSERT_EQ(fused, expected) << "round " << round;
     }
     for (const size_t edgePixel :
          {size_t{1 * 13 + 5}, size_t{9 * 13 + 5}, size_t{4 * 13 + 2}, size_t{4 * 13 + 11}}) {
