@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "engine/render/PixelSpans.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -11,10 +13,6 @@ ImageStamp freshStamp() {
     return {next.fetch_add(1, std::memory_order_relaxed), 0};
 }
 } // namespace
-
-PixelRect PixelRect::intersection(const PixelRect& o) const {
-    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-}
 
 Image::Image(int w, int h)
     : width_(std::max(w, 0)), height_(std::max(h, 0)),
@@ -120,6 +118,14 @@ bool Image::oneColour(uint32_t& colour) const {
     }
     if (oneColour_) colour = pixels_.front();
     return oneColour_;
+}
+
+bool Image::edgesClear() const {
+    if (edgesKnownFor_ != stamp_) {
+        edgesClear_ = !empty() && pixel::edgesClear({data(), width_, 0, 0, width_, height_});
+        edgesKnownFor_ = stamp_;
+    }
+    return edgesClear_;
 }
 
 Color4B Image::pixel(int x, int y) const {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,9 @@ struct PixelRect {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
     int area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
     bool intersects(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    PixelRect intersection(const PixelRect& o) const;
+    PixelRect intersection(const PixelRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
     bool operator==(const PixelRect&) const = default;
 };
 
@@ -72,6 +75,9 @@ class Image {
     bool opaque() const;
     // True when every pixel is `colour` (a dimmer), worked out once per version of the pixels.
     bool oneColour(uint32_t& colour) const;
+    // True when every pixel on the picture's edge is transparent black (most art), worked out once per
+    // version of the pixels.
+    bool edgesClear() const;
 
     Color4B pixel(int x, int y) const;
     void setPixel(int x, int y, Color4B premultiplied);
@@ -108,6 +114,8 @@ class Image {
     mutable bool opaque_ = false;
     mutable ImageStamp colourKnownFor_;
     mutable bool oneColour_ = false;
+    mutable ImageStamp edgesKnownFor_;
+    mutable bool edgesClear_ = false;
 };
 
 } // namespace vt

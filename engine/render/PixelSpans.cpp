@@ -1,5 +1,7 @@
 #include "engine/render/PixelSpans.h"
 
+#include "engine/render/BilinearSamples.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -7,87 +9,11 @@
 namespace vt::pixel {
 namespace {
 
-constexpr int64_t kFixedHalf = int64_t{1} << 31;
-
-struct SamplePoint {
-    int x, y;
-    uint32_t fx, fy;
-};
-
-// The pixel whose centre is at or left of / above (u, v), and the weights of its right / lower neighbours.
-inline SamplePoint bilinearPoint(int64_t u, int64_t v) {
-    const int64_t su = u - kFixedHalf, sv = v - kFixedHalf;
-    return {static_cast<int>(su >> 32), static_cast<int>(sv >> 32), static_cast<uint32_t>(su >> 24) & 0xFFu,
-            static_cast<uint32_t>(sv >> 24) & 0xFFu};
-}
+using namespace bilinear;
 
 #if defined(__SSE2__)
 using simd::load4;
 using simd::store4;
-
-// Row f: 256 - f on the first four 16-bit lanes, f on the last four.
-struct alignas(16) LerpWeights {
-    uint16_t lanes[8];
-};
-constexpr std::array<LerpWeights, 256> makeLerpWeights() {
-    std::array<LerpWeights, 256> table{};
-    for (int f = 0; f < 256; ++f)
-        for (int i = 0; i < 4; ++i) {
-            table[f].lanes[i] = static_cast<uint16_t>(256 - f);
-            table[f].lanes[i + 4] = static_cast<uint16_t>(f);
-        }
-    return table;
-}
-constexpr std::array<LerpWeights, 256> kLerpWeights = makeLerpWeights();
-
-inline __m128i weightsOf(uint32_t f) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(kLerpWeights[f].lanes));
-}
-
-inline __m128i loadPair(const uint32_t* p) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-
-// (a * wa + b * wb) >> 8 on 16-bit lanes; wa + wb = 256 keeps every sum below 2^16.
-inline __m128i weighSum(__m128i a, __m128i wa, __m128i b, __m128i wb) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), 8);
-}
-
-// Two pixel pairs [l0 r0] and [l1 r1] in their low halves become 16-bit lanes [l0 l1] and [r0 r1].
-inline void splitPairs(__m128i pair0, __m128i pair1, __m128i& left, __m128i& right) {
-    const __m128i lefts = _mm_shuffle_epi32(_mm_unpacklo_epi64(pair0, pair1), _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128i zero = _mm_setzero_si128();
-    left = _mm_unpacklo_epi8(lefts, zero);
-    right = _mm_unpackhi_epi8(lefts, zero);
-}
-
-// The four pixels a bilinear sample weighs: (x, y) and (x + 1, y) in `top`, the row below in `bottom`.
-struct Block {
-    __m128i top, bottom;
-};
-
-// Two bilinear samples as 16-bit lanes.
-inline __m128i bilinearPair(const Block& a, const Block& b, const SamplePoint& pa, const SamplePoint& pb) {
-    __m128i topLeft, topRight, bottomLeft, bottomRight;
-    splitPairs(a.top, b.top, topLeft, topRight);
-    splitPairs(a.bottom, b.bottom, bottomLeft, bottomRight);
-    const __m128i wyA = weightsOf(pa.fy), wyB = weightsOf(pb.fy);
-    const __m128i up = _mm_unpacklo_epi64(wyA, wyB), down = _mm_unpackhi_epi64(wyA, wyB);
-    const __m128i left = weighSum(topLeft, up, bottomLeft, down);
-    const __m128i right = weighSum(topRight, up, bottomRight, down);
-    const __m128i wxA = weightsOf(pa.fx), wxB = weightsOf(pb.fx);
-    return weighSum(left, _mm_unpacklo_epi64(wxA, wxB), right, _mm_unpackhi_epi64(wxA, wxB));
-}
-
-// Blocks lying wholly inside the window.
-struct InsideBlocks {
-    const uint32_t* pixels;
-    size_t stride;
-    Block operator()(const SamplePoint& p) const {
-        const uint32_t* at = pixels + static_cast<size_t>(p.y) * stride + static_cast<size_t>(p.x);
-        return {loadPair(at), loadPair(at + stride)};
-    }
-};
 
 // Samples in groups of four; returns how many it took (the rest are fewer than four).
 template <class Blocks>
@@ -171,55 +97,6 @@ void sampleInside(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64
 }
 
 } // namespace
-
-template <class Modulator, class Blender>
-void blendBilinearInside(uint32_t* dst, const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv,
-                         int count, Modulator modulate, Blender blend) {
-    const auto stride = static_cast<size_t>(w.stride);
-#if defined(__SSE2__)
-    const InsideBlocks blocks{w.pixels, stride};
-    const simd::Modulate4<Modulator> modulate4(modulate);
-    const simd::Blend4<Blender> blend4{blend};
-    const auto group = [&](const SamplePoint* p) {
-        return modulate4(_mm_packus_epi16(bilinearPair(blocks(p[0]), blocks(p[1]), p[0], p[1]),
-                                          bilinearPair(blocks(p[2]), blocks(p[3]), p[2], p[3])));
-    };
-    int i = 0;
-    SamplePoint p[4];
-    for (; i + 4 <= count; i += 4, u += 4 * du, v += 4 * dv) {
-        for (int k = 0; k < 4; ++k)
-            p[k] = bilinearPoint(u + du * k, v + dv * k);
-        blend4(dst + i, group(p));
-    }
-    if (const int rest = count - i; rest > 0) {
-        // The missing samples repeat the last one (inside as well); lanes never mix.
-        for (int k = 0; k < 4; ++k)
-            p[k] = bilinearPoint(u + du * std::min(k, rest - 1), v + dv * std::min(k, rest - 1));
-        uint32_t d[4] = {};
-        copyFew(d, dst + i, rest);
-        blend4(d, group(p));
-        copyFew(dst + i, d, rest);
-    }
-#else
-    for (int i = 0; i < count; ++i, u += du, v += dv) {
-        const SamplePoint p = bilinearPoint(u, v);
-        const uint32_t* block = w.pixels + static_cast<size_t>(p.y) * stride + static_cast<size_t>(p.x);
-        dst[i] = blend(modulate(bilinear4(block[0], block[1], block[stride], block[stride + 1], p.fx, p.fy)),
-                       dst[i]);
-    }
-#endif
-}
-
-#define VT_BLEND_BILINEAR_INSIDE(Modulator, Blender)                                                         \
-    template void blendBilinearInside<Modulator, Blender>(uint32_t*, const SourceWindow&, int64_t, int64_t,  \
-                                                          int64_t, int64_t, int, Modulator, Blender);
-VT_BLEND_BILINEAR_INSIDE(NoModulation, NormalBlend)
-VT_BLEND_BILINEAR_INSIDE(OpacityModulation, NormalBlend)
-VT_BLEND_BILINEAR_INSIDE(TintModulation, NormalBlend)
-VT_BLEND_BILINEAR_INSIDE(NoModulation, AdditiveBlend)
-VT_BLEND_BILINEAR_INSIDE(OpacityModulation, AdditiveBlend)
-VT_BLEND_BILINEAR_INSIDE(TintModulation, AdditiveBlend)
-#undef VT_BLEND_BILINEAR_INSIDE
 
 bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count, int& first,
                    int& last) {

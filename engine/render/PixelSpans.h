@@ -41,13 +41,6 @@ void sampleBilinear(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int
 bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count, int& first,
                    int& last);
 
-// dst[i] = blend(modulate(bilinear sample i), dst[i]) for samples as sampleBilinear's whose 2x2 blocks all
-// lie inside the window (see insideSamples); no samples buffer between the steps. Made for the normal
-// and additive blends.
-template <class Modulator, class Blender>
-void blendBilinearInside(uint32_t* dst, const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv,
-                         int count, Modulator modulate, Blender blend);
-
 // True when every pixel on the window's edge is transparent black (0). Then a bilinear sample whose
 // block reaches past the edge reads edge pixels only, and is 0.
 bool edgesClear(const SourceWindow& w);

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/BilinearSamples.h"
 #include "engine/render/PixelSpans.h"
 #include "engine/render/ScaledRows.h"
 
@@ -99,6 +100,20 @@ void narrowSpan(double start, double step, double lowBound, double highBound, in
     }
 }
 
+// Widens [lo, hi) no more than a pixel past the pixels x with lowBound <= start + step * x < highBound,
+// multiplying by the step's reciprocal (0 for no step worth the name).
+void narrowSpanRoughly(double start, double step, double reciprocal, double lowBound, double highBound,
+                       int& lo, int& hi) {
+    if (reciprocal == 0) {
+        if (start < lowBound || start >= highBound) hi = lo;
+        return;
+    }
+    const double atLow = (lowBound - start) * reciprocal, atHigh = (highBound - start) * reciprocal;
+    const auto index = [](double x) { return static_cast<int>(std::clamp(x, -1.0e9, 1.0e9)); }; // truncates
+    lo = std::max(lo, index(step > 0 ? atLow : atHigh));
+    hi = std::min(hi, index(step > 0 ? atHigh : atLow) + 1);
+}
+
 using PixelBox = PixelRect;
 
 // Rows of a target whose write was announced once for the whole call (see Image::beginWrite).
@@ -186,8 +201,6 @@ template <class Modulator, class Blender>
 void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
                      const PixelBox& clip, bool nearest, Modulator modulate, Blender blend) {
     const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
-    // A sprite with a clear edge (most art) needs only its samples whose blocks lie inside it.
-    const bool insideOnly = !nearest && zeroKeepsTarget<Blender>() && edgesClear(w);
     uint32_t samples[kChunk];
     for (int y = clip.y0; y < clip.y1; ++y) {
         const double centreY = y + 0.5;
@@ -205,15 +218,6 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
             lo = clip.x0;
         }
         hi = std::min(hi, clip.x1);
-        if constexpr (zeroKeepsTarget<Blender>()) {
-            int first = 0, last = 0;
-            if (insideOnly && lo < hi && insideSamples(w, u, v, du, dv, hi - lo, first, last)) {
-                if (first < last)
-                    blendBilinearInside(rowOf(target, y) + lo + first, w, u + du * first, v + dv * first, du,
-                                        dv, last - first, modulate, blend);
-                continue;
-            }
-        }
         if (lo >= hi) continue;
         uint32_t* dst = rowOf(target, y);
         for (int x = lo; x < hi; x += kChunk) {
@@ -226,6 +230,46 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
             u += du * n;
             v += dv * n;
         }
+    }
+}
+
+// A bilinear blit of a sprite with a clear edge (most art) under a blend that a transparent sample leaves
+// the target as it was: only the samples whose 2x2 blocks lie inside the picture are drawn.
+template <class Modulator, class Blender>
+void drawInsideSamples(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
+                       const PixelBox& clip, Modulator modulate, Blender blend) {
+    const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
+    const bilinear::InsideRows<Modulator, Blender> rows(w, du, dv, modulate, blend);
+    // A sample's block lies inside when its position is at least half a pixel inside the window's edge.
+    const auto edge = [](int pixel) { return (int64_t{pixel} << 32) + kFixedHalf; };
+    const int64_t uLow = edge(w.x0), uHigh = edge(w.x1 - 1), vLow = edge(w.y0), vHigh = edge(w.y1 - 1);
+    const auto inside = [&](int64_t u, int64_t v) {
+        return u >= uLow && u < uHigh && v >= vLow && v < vHigh;
+    };
+    const auto reciprocal = [](double step) { return std::abs(step) > 1e-300 ? 1 / step : 0.0; };
+    const double perA = reciprocal(inv.a), perB = reciprocal(inv.b);
+    for (int y = clip.y0; y < clip.y1; ++y) {
+        const double centreY = y + 0.5;
+        const double u0 = inv.a * 0.5 + inv.c * centreY + inv.tx;
+        const double v0 = inv.b * 0.5 + inv.d * centreY + inv.ty;
+        int lo = box.x0, hi = box.x1;
+        narrowSpanRoughly(u0, inv.a, perA, w.x0 + 0.5, w.x1 - 0.5, lo, hi);
+        narrowSpanRoughly(v0, inv.b, perB, w.y0 + 0.5, w.y1 - 0.5, lo, hi);
+        // A pixel more on each side, and the fixed-point walk decides. The walk starts at the unclipped
+        // run, so a pixel never depends on the clip.
+        lo = std::max(box.x0, lo - 1);
+        hi = std::min(box.x1, hi + 1);
+        if (lo >= hi) continue;
+        const int anchor = lo;
+        const int64_t u = toFixed(u0 + inv.a * anchor), v = toFixed(v0 + inv.b * anchor);
+        const auto at = [&](int x) { return inside(u + du * (x - anchor), v + dv * (x - anchor)); };
+        while (lo < hi && !at(lo))
+            ++lo;
+        while (hi > lo && !at(hi - 1))
+            --hi;
+        const int from = std::max(lo, clip.x0), to = std::min(hi, clip.x1);
+        if (from < to)
+            rows.draw(rowOf(target, y) + from, u + du * (from - anchor), v + dv * (from - anchor), to - from);
     }
 }
 
@@ -610,8 +654,8 @@ const std::vector<PixelBox>& clippedParts(const Image& target, const PixelBox& b
     if (target.clip().empty()) parts.push_back(box);
     int64_t covered = 0;
     for (const PixelRect& rect : target.clip()) {
+        if (!box.intersects(rect)) continue;
         const PixelBox part = box.intersection(rect);
-        if (part.empty()) continue;
         parts.push_back(part);
         covered += part.area();
     }
@@ -646,14 +690,20 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
     const std::vector<PixelBox>& parts = clippedParts(target, box);
     if (parts.empty()) return;
     withBlender(params.blend, [&](auto blend) {
+        const bool wholePicture =
+            window.x0 == 0 && window.y0 == 0 && window.x1 == source.width() && window.y1 == source.height();
+        const bool insideOnly = zeroKeepsTarget<decltype(blend)>() && !axisAligned && !nearest &&
+                                (wholePicture ? source.edgesClear() : edgesClear(window));
         withModulator(params.modulate, [&](auto modulate) {
             if (axisAligned && !translated)
                 return drawScaled(target, source, window, inv, box, parts, nearest, modulate, blend);
             for (const PixelBox& clip : parts) {
                 if (translated)
                     drawTranslated(target, window, inv, clip, modulate, blend);
-                else
+                else if (!insideOnly)
                     drawTransformed(target, window, inv, box, clip, nearest, modulate, blend);
+                else if constexpr (zeroKeepsTarget<decltype(blend)>())
+                    drawInsideSamples(target, window, inv, box, clip, modulate, blend);
             }
         });
     });

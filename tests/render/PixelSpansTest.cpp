@@ -3,6 +3,8 @@
 
 #include "engine/render/PixelSpans.h"
 
+#include "engine/render/BilinearSamples.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -168,8 +170,8 @@ TEST_P(PixelSpans, SamplesReachingPastAClearEdgeAreTransparent) {
         const auto byte = [this] { return static_cast<uint32_t>(rng() % 256); };
         const TintModulation tint{byte(), byte(), byte(), byte()};
         std::vector<uint32_t> fused = dst, expected = dst;
-        blendBilinearInside(fused.data(), window, u + du * first, v + dv * first, du, dv, last - first, tint,
-                            NormalBlend{});
+        bilinear::InsideRows(window, du, dv, tint, NormalBlend{})
+            .draw(fused.data(), u + du * first, v + dv * first, last - first);
         for (int i = first; i < last; ++i)
             expected[i - first] = NormalBlend{}(tint(samples[i]), expected[i - first]);
         ASSERT_EQ(fused, expected) << "round " << round;

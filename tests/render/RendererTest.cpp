@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/PixelSpans.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,6 +377,51 @@ TEST(Blit, RotatedCoverageMatchesPixelCentres) {
         }
     }
     EXPECT_GT(drawn, 13 * 9 * 2);
+}
+
+// Opaque art inside a clear edge a pixel wide, every pixel different.
+Image clearEdged(int w, int h) {
+    Image image(w, h);
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x)
+            image.setPixel(x, y,
+                           {static_cast<uint8_t>(30 + 9 * x), static_cast<uint8_t>(200 - 11 * y),
+                            static_cast<uint8_t>(x * y % 256), 255});
+    return image;
+}
+
+TEST(Blit, TurnedSpriteWithAClearEdgeDrawsEverySampleReachingIntoIt) {
+    // Such a sprite draws only the samples whose 2x2 blocks lie inside it; compared here with every
+    // target pixel sampled on its own (positions may differ in the last bits, so by a level at most).
+    const Image sprite = clearEdged(23, 17);
+    const pixel::SourceWindow window{sprite.data(), sprite.width(), 0, 0, sprite.width(), sprite.height()};
+    for (const double degrees : {0.4, 17.0, 45.0, 89.7, 90.0, 133.0, 201.5, 270.0, 333.3}) {
+        for (const double scale : {0.45, 1.0, 2.3}) {
+            const double rad = degrees * 3.14159265358979 / 180;
+            const auto c = static_cast<float>(std::cos(rad) * scale),
+                       s = static_cast<float>(std::sin(rad) * scale);
+            const Affine m = Affine::translation(31.3f, 29.8f) * Affine{c, s, -s, c, 0, 0} *
+                             Affine::translation(-11.5f, -8.5f);
+            Image target = solid(64, 64, kMarker);
+            blit(target, sprite, placed(m, Filter::Bilinear));
+            const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const double tx = x + 0.5 - m.tx, ty = y + 0.5 - m.ty;
+                    const double u = (m.d * tx - m.c * ty) / det, v = (m.a * ty - m.b * tx) / det;
+                    uint32_t sample = 0;
+                    pixel::sampleBilinear(window, std::llround(u * 4294967296.0),
+                                          std::llround(v * 4294967296.0), 0, 0, 1, &sample);
+                    const Color4B want = Image::unpack(pixel::NormalBlend{}(sample, Image::pack(kMarker)));
+                    const Color4B got = target.pixel(x, y);
+                    const auto near = [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 1; };
+                    ASSERT_TRUE(near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b) &&
+                                near(got.a, want.a))
+                        << "at " << x << "," << y << " turned " << degrees << ", scaled " << scale << ": "
+                        << describe(got) << " vs " << describe(want);
+                }
+        }
+    }
 }
 
 TEST(FillRect, CoversPixelsWhoseCentresAreInside) {
