@@ -14,12 +14,34 @@ namespace {
 // Past this share of the picture, one whole redraw costs less than many rectangles.
 constexpr double kWholeShare = 0.6;
 
-// How many leading calls of `after` are those of `before`.
-size_t unchangedLead(const std::vector<DrawCall>& before, const std::vector<DrawCall>& after) {
-    size_t n = 0;
-    while (n < before.size() && n < after.size() && sameDrawCall(before[n], after[n]))
-        ++n;
-    return n;
+const std::vector<DrawCall> kNoCalls;
+
+// The parts of `rects` outside `box`; the parts inside go to `inside`. All stay disjoint.
+std::vector<PixelRect> cutOut(const std::vector<PixelRect>& rects, const PixelRect& box,
+                              std::vector<PixelRect>& inside) {
+    std::vector<PixelRect> outside;
+    for (const PixelRect& r : rects) {
+        if (!r.intersects(box)) {
+            outside.push_back(r);
+            continue;
+        }
+        const PixelRect middle = r.intersection(box);
+        inside.push_back(middle);
+        for (const PixelRect& piece :
+             {PixelRect{r.x0, r.y0, r.x1, middle.y0}, PixelRect{r.x0, middle.y1, r.x1, r.y1},
+              PixelRect{r.x0, middle.y0, middle.x0, middle.y1},
+              PixelRect{middle.x1, middle.y0, r.x1, middle.y1}})
+            if (!piece.empty()) outside.push_back(piece);
+    }
+    return outside;
+}
+
+// Draws calls [first, end) into `target` inside `rects` (nothing when there are none).
+void drawInto(Image& target, std::vector<PixelRect> rects, const std::vector<DrawCall>& calls, size_t first) {
+    if (rects.empty()) return;
+    target.setClip(std::move(rects));
+    drawCalls(target, calls, first, calls.size());
+    target.clearClip();
 }
 } // namespace
 
@@ -53,15 +75,22 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
         drawnRows_ = next;
     }
     size_t still = 0;
-    if (keepStill_)
-        still =
-            still_.follow(calls, continues ? unchangedLead(lastCalls_, calls) : 0, target, areaOf(changed_));
+    if (keepStill_) still = still_.follow(calls, continues ? lastCalls_ : kNoCalls, target, areaOf(changed_));
     stillTaken_ = changed_.empty() ? 0 : still;
-    if (!changed_.empty()) {
-        target.setClip(changed_);
-        if (still > 0) still_.copyInto(target);
-        drawCalls(target, calls, still, calls.size());
-        target.clearClip();
+    if (still > 0) {
+        // Where a call the still picture leaves out reaches, everything is drawn.
+        std::vector<PixelRect> fromStill = changed_, whole;
+        for (const size_t gap : still_.gaps())
+            fromStill = cutOut(fromStill, calls[gap].box, whole);
+        drawInto(target, std::move(whole), calls, 0);
+        if (!fromStill.empty()) {
+            target.setClip(std::move(fromStill));
+            still_.copyInto(target);
+            drawCalls(target, calls, still, calls.size());
+            target.clearClip();
+        }
+    } else {
+        drawInto(target, changed_, calls, 0);
     }
     lastCalls_ = std::move(calls);
     lastTarget_ = target.stamp();

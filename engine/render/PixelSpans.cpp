@@ -3,7 +3,6 @@
 #include "engine/render/BilinearSamples.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace vt::pixel {

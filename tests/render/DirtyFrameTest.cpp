@@ -348,6 +348,30 @@ TEST_F(DirtyFrameTest, ATrackerCopiesTheStillPartUnderWhatMoves) {
     EXPECT_GT(tracker.stillCallsTaken(), 0u) << "a new picture of the still part";
 }
 
+// A small sprite moving under a still veil, below sprites moving on top: the still picture leaves the
+// small one out and serves the rectangles it does not reach; those it reaches are drawn whole.
+TEST_F(DirtyFrameTest, AStillPictureLeavesOutASmallSpriteMovingUnderAVeil) {
+    ChangeTracker tracker(true);
+    Image target(1024, 768), full(1024, 768);
+    Node& scene = *Director::instance().runningScene();
+    const Affine toTarget{1, 0, 0, -1, 0, 768};
+    const Color4B black{0, 0, 0, 255};
+    Sprite* veil = layer->addChild(Sprite::createWithTexture(picture(1024, 768, {10, 10, 60, 255})), 1);
+    veil->setPosition(512, 384);
+    veil->setOpacity(200);
+    b->setScale(4);
+    size_t taken = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        a->setPosition(200.0f + frame * 13.0f, 300.0f + frame * 3.0f);
+        b->setPosition(800.0f - frame * 15.0f, 200.0f + frame * 11.0f);
+        tracker.update(scene, toTarget, target, black);
+        drawCalls(full, recordScene(scene, toTarget, full, black));
+        ASSERT_TRUE(samePixels(target, full)) << "frame " << frame;
+        taken = std::max(taken, tracker.stillCallsTaken());
+    }
+    EXPECT_GE(taken, 4u) << "the backdrop, the moving sprite left out, the holder and the veil";
+}
+
 TEST(TileCover, MergesTouchingTilesAndClipsToTheFrame) {
     const PixelRect frame{0, 0, 100, 70};
     const auto rects = tileCover({{5, 5, 20, 20}, {40, 10, 50, 12}, {90, 60, 200, 200}}, frame, 32);
