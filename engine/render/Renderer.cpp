@@ -197,9 +197,10 @@ template <class Blender> constexpr bool zeroKeepsTarget() {
     return std::is_same_v<Blender, NormalBlend> || std::is_same_v<Blender, AdditiveBlend>;
 }
 
+// A turned nearest-neighbour blit.
 template <class Modulator, class Blender>
-void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                     const PixelBox& clip, bool nearest, Modulator modulate, Blender blend) {
+void drawTurnedNearest(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
+                       const PixelBox& clip, Modulator modulate, Blender blend) {
     const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
     uint32_t samples[kChunk];
     for (int y = clip.y0; y < clip.y1; ++y) {
@@ -218,14 +219,10 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
             lo = clip.x0;
         }
         hi = std::min(hi, clip.x1);
-        if (lo >= hi) continue;
         uint32_t* dst = rowOf(target, y);
         for (int x = lo; x < hi; x += kChunk) {
             const int n = std::min(kChunk, hi - x);
-            if (nearest)
-                sampleNearest(w, u, v, du, dv, n, samples);
-            else
-                sampleBilinear(w, u, v, du, dv, n, samples);
+            sampleNearest(w, u, v, du, dv, n, samples);
             blendSpan(dst + x, samples, n, modulate, blend);
             u += du * n;
             v += dv * n;
@@ -233,43 +230,70 @@ void drawTransformed(Image& target, const SourceWindow& w, const InverseMap& inv
     }
 }
 
-// A bilinear blit of a sprite with a clear edge (most art) under a blend that a transparent sample leaves
-// the target as it was: only the samples whose 2x2 blocks lie inside the picture are drawn.
+// A turned bilinear blit. Each row's samples whose 2x2 blocks lie inside the picture are taken and
+// blended in groups; the few at its ends reaching past the edge are clamped to it. A sprite with a clear
+// edge (most art) skips those under a blend that a transparent sample leaves as it was (`clearEdge`).
 template <class Modulator, class Blender>
-void drawInsideSamples(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
-                       const PixelBox& clip, Modulator modulate, Blender blend) {
+void drawTurnedBilinear(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
+                        const PixelBox& clip, bool clearEdge, Modulator modulate, Blender blend) {
     const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
     const bilinear::InsideRows<Modulator, Blender> rows(w, du, dv, modulate, blend);
     // A sample's block lies inside when its position is at least half a pixel inside the window's edge.
     const auto edge = [](int pixel) { return (int64_t{pixel} << 32) + kFixedHalf; };
     const int64_t uLow = edge(w.x0), uHigh = edge(w.x1 - 1), vLow = edge(w.y0), vHigh = edge(w.y1 - 1);
-    const auto inside = [&](int64_t u, int64_t v) {
-        return u >= uLow && u < uHigh && v >= vLow && v < vHigh;
-    };
     const auto reciprocal = [](double step) { return std::abs(step) > 1e-300 ? 1 / step : 0.0; };
     const double perA = reciprocal(inv.a), perB = reciprocal(inv.b);
+    uint32_t samples[kChunk];
     for (int y = clip.y0; y < clip.y1; ++y) {
         const double centreY = y + 0.5;
         const double u0 = inv.a * 0.5 + inv.c * centreY + inv.tx;
         const double v0 = inv.b * 0.5 + inv.d * centreY + inv.ty;
         int lo = box.x0, hi = box.x1;
-        narrowSpanRoughly(u0, inv.a, perA, w.x0 + 0.5, w.x1 - 0.5, lo, hi);
-        narrowSpanRoughly(v0, inv.b, perB, w.y0 + 0.5, w.y1 - 0.5, lo, hi);
-        // A pixel more on each side, and the fixed-point walk decides. The walk starts at the unclipped
-        // run, so a pixel never depends on the clip.
-        lo = std::max(box.x0, lo - 1);
-        hi = std::min(box.x1, hi + 1);
+        if (clearEdge) {
+            // Roughly the inside run, and a pixel more on each side: the fixed-point walk decides.
+            narrowSpanRoughly(u0, inv.a, perA, w.x0 + 0.5, w.x1 - 0.5, lo, hi);
+            narrowSpanRoughly(v0, inv.b, perB, w.y0 + 0.5, w.y1 - 0.5, lo, hi);
+            lo = std::max(box.x0, lo - 1);
+            hi = std::min(box.x1, hi + 1);
+        } else { // every pixel whose centre lies inside
+            narrowSpan(u0, inv.a, w.x0, w.x1, lo, hi);
+            narrowSpan(v0, inv.b, w.y0, w.y1, lo, hi);
+        }
         if (lo >= hi) continue;
+        // The walk starts at the unclipped span, so a pixel never depends on the clip.
         const int anchor = lo;
         const int64_t u = toFixed(u0 + inv.a * anchor), v = toFixed(v0 + inv.b * anchor);
-        const auto at = [&](int x) { return inside(u + du * (x - anchor), v + dv * (x - anchor)); };
-        while (lo < hi && !at(lo))
-            ++lo;
-        while (hi > lo && !at(hi - 1))
-            --hi;
-        const int from = std::max(lo, clip.x0), to = std::min(hi, clip.x1);
-        if (from < to)
-            rows.draw(rowOf(target, y) + from, u + du * (from - anchor), v + dv * (from - anchor), to - from);
+        const auto inside = [&](int x) {
+            const int64_t ux = u + du * (x - anchor), vx = v + dv * (x - anchor);
+            return ux >= uLow && ux < uHigh && vx >= vLow && vx < vHigh;
+        };
+        int first = lo, last = hi;
+        while (first < last && !inside(first))
+            ++first;
+        while (last > first && !inside(last - 1))
+            --last;
+        uint32_t* dst = rowOf(target, y);
+        const auto clamped = [&](int from, int to) {
+            from = std::max(from, clip.x0);
+            to = std::min(to, clip.x1);
+            if (to - from <= 4) { // a pixel or two as a rule: no span calls
+                for (int x = from; x < to; ++x)
+                    dst[x] = blend(modulate(clampedSample(w, u + du * (x - anchor), v + dv * (x - anchor))),
+                                   dst[x]);
+                return;
+            }
+            for (int x = from; x < to; x += kChunk) {
+                const int n = std::min(kChunk, to - x);
+                sampleBilinear(w, u + du * (x - anchor), v + dv * (x - anchor), du, dv, n, samples);
+                blendSpan(dst + x, samples, n, modulate, blend);
+            }
+        };
+        if (!clearEdge) {
+            clamped(lo, first);
+            clamped(last, hi);
+        }
+        const int from = std::max(first, clip.x0), to = std::min(last, clip.x1);
+        if (from < to) rows.draw(dst + from, u + du * (from - anchor), v + dv * (from - anchor), to - from);
     }
 }
 
@@ -692,18 +716,18 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
     withBlender(params.blend, [&](auto blend) {
         const bool wholePicture =
             window.x0 == 0 && window.y0 == 0 && window.x1 == source.width() && window.y1 == source.height();
-        const bool insideOnly = zeroKeepsTarget<decltype(blend)>() && !axisAligned && !nearest &&
-                                (wholePicture ? source.edgesClear() : edgesClear(window));
+        const bool clearEdge = zeroKeepsTarget<decltype(blend)>() && !axisAligned && !nearest &&
+                               (wholePicture ? source.edgesClear() : edgesClear(window));
         withModulator(params.modulate, [&](auto modulate) {
             if (axisAligned && !translated)
                 return drawScaled(target, source, window, inv, box, parts, nearest, modulate, blend);
             for (const PixelBox& clip : parts) {
                 if (translated)
                     drawTranslated(target, window, inv, clip, modulate, blend);
-                else if (!insideOnly)
-                    drawTransformed(target, window, inv, box, clip, nearest, modulate, blend);
-                else if constexpr (zeroKeepsTarget<decltype(blend)>())
-                    drawInsideSamples(target, window, inv, box, clip, modulate, blend);
+                else if (nearest)
+                    drawTurnedNearest(target, window, inv, box, clip, modulate, blend);
+                else
+                    drawTurnedBilinear(target, window, inv, box, clip, clearEdge, modulate, blend);
             }
         });
     });

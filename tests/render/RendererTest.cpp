@@ -379,47 +379,66 @@ TEST(Blit, RotatedCoverageMatchesPixelCentres) {
     EXPECT_GT(drawn, 13 * 9 * 2);
 }
 
-// Opaque art inside a clear edge a pixel wide, every pixel different.
-Image clearEdged(int w, int h) {
+// Opaque art, every pixel different, inside a clear edge a pixel wide or reaching the edge.
+Image art(int w, int h, bool clearEdge) {
     Image image(w, h);
-    for (int y = 1; y + 1 < h; ++y)
-        for (int x = 1; x + 1 < w; ++x)
+    const int inset = clearEdge ? 1 : 0;
+    for (int y = inset; y + inset < h; ++y)
+        for (int x = inset; x + inset < w; ++x)
             image.setPixel(x, y,
                            {static_cast<uint8_t>(30 + 9 * x), static_cast<uint8_t>(200 - 11 * y),
                             static_cast<uint8_t>(x * y % 256), 255});
     return image;
 }
 
-TEST(Blit, TurnedSpriteWithAClearEdgeDrawsEverySampleReachingIntoIt) {
-    // Such a sprite draws only the samples whose 2x2 blocks lie inside it; compared here with every
-    // target pixel sampled on its own (positions may differ in the last bits, so by a level at most).
-    const Image sprite = clearEdged(23, 17);
-    const pixel::SourceWindow window{sprite.data(), sprite.width(), 0, 0, sprite.width(), sprite.height()};
-    for (const double degrees : {0.4, 17.0, 45.0, 89.7, 90.0, 133.0, 201.5, 270.0, 333.3}) {
-        for (const double scale : {0.45, 1.0, 2.3}) {
-            const double rad = degrees * 3.14159265358979 / 180;
-            const auto c = static_cast<float>(std::cos(rad) * scale),
-                       s = static_cast<float>(std::sin(rad) * scale);
-            const Affine m = Affine::translation(31.3f, 29.8f) * Affine{c, s, -s, c, 0, 0} *
-                             Affine::translation(-11.5f, -8.5f);
-            Image target = solid(64, 64, kMarker);
-            blit(target, sprite, placed(m, Filter::Bilinear));
-            const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x) {
-                    const double tx = x + 0.5 - m.tx, ty = y + 0.5 - m.ty;
-                    const double u = (m.d * tx - m.c * ty) / det, v = (m.a * ty - m.b * tx) / det;
-                    uint32_t sample = 0;
-                    pixel::sampleBilinear(window, std::llround(u * 4294967296.0),
-                                          std::llround(v * 4294967296.0), 0, 0, 1, &sample);
-                    const Color4B want = Image::unpack(pixel::NormalBlend{}(sample, Image::pack(kMarker)));
-                    const Color4B got = target.pixel(x, y);
-                    const auto near = [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 1; };
-                    ASSERT_TRUE(near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b) &&
-                                near(got.a, want.a))
-                        << "at " << x << "," << y << " turned " << degrees << ", scaled " << scale << ": "
-                        << describe(got) << " vs " << describe(want);
-                }
+TEST(Blit, TurnedSpritesDrawEverySampleOfTheirPixels) {
+    // Compared with every target pixel whose centre maps inside the sprite sampled on its own (positions
+    // may differ in the last bits, so by a level at most). A sprite with a clear edge leaves out the
+    // samples reaching past it under the normal blend, and must still draw every one that reaches in.
+    struct Case {
+        const char* name;
+        bool clearEdge;
+        BlendFunc blend;
+    };
+    for (const Case& c :
+         {Case{"clear edge", true, BlendFunc::normal()}, Case{"art to the edge", false, BlendFunc::normal()},
+          Case{"clear edge, copied", true, BlendFunc::copy()}}) {
+        const Image sprite = art(23, 17, c.clearEdge);
+        const pixel::SourceWindow window{sprite.data(),  sprite.width(), 0, 0,
+                                         sprite.width(), sprite.height()};
+        for (const double degrees : {0.4, 17.0, 45.0, 89.7, 90.0, 133.0, 201.5, 270.0, 333.3}) {
+            for (const double scale : {0.45, 1.0, 2.3}) {
+                const double rad = degrees * 3.14159265358979 / 180;
+                const auto cs = static_cast<float>(std::cos(rad) * scale),
+                           sn = static_cast<float>(std::sin(rad) * scale);
+                const Affine m = Affine::translation(31.3f, 29.8f) * Affine{cs, sn, -sn, cs, 0, 0} *
+                                 Affine::translation(-11.5f, -8.5f);
+                Image target = solid(64, 64, kMarker);
+                BlitParams params = placed(m, Filter::Bilinear);
+                params.blend = c.blend;
+                blit(target, sprite, params);
+                const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x) {
+                        const double tx = x + 0.5 - m.tx, ty = y + 0.5 - m.ty;
+                        const double u = (m.d * tx - m.c * ty) / det, v = (m.a * ty - m.b * tx) / det;
+                        const double margin = std::min({u, sprite.width() - u, v, sprite.height() - v});
+                        if (std::abs(margin) < 1e-3) continue; // too close to the edge to call
+                        uint32_t sample = 0;
+                        pixel::sampleBilinear(window, std::llround(u * 4294967296.0),
+                                              std::llround(v * 4294967296.0), 0, 0, 1, &sample);
+                        const uint32_t marker = Image::pack(kMarker);
+                        const uint32_t drawn =
+                            c.blend == BlendFunc::copy() ? sample : pixel::NormalBlend{}(sample, marker);
+                        const Color4B want = Image::unpack(margin > 0 ? drawn : marker);
+                        const Color4B got = target.pixel(x, y);
+                        const auto near = [](uint8_t p, uint8_t q) { return std::abs(p - q) <= 1; };
+                        ASSERT_TRUE(near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b) &&
+                                    near(got.a, want.a))
+                            << c.name << ", at " << x << "," << y << " turned " << degrees << ", scaled "
+                            << scale << ": " << describe(got) << " vs " << describe(want);
+                    }
+            }
         }
     }
 }
