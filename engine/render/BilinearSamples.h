@@ -114,9 +114,9 @@ template <class Modulator, class Blender> class InsideRows {
             _mm_store_si128(reinterpret_cast<__m128i*>(last), simd::load4(dst + count - 4));
             int i = 0;
             for (; i + 4 <= count; i += 4)
-                blend4_(dst + i, group(u + du_ * i, v + dv_ * i));
+                blendAlways(dst + i, group(u + du_ * i, v + dv_ * i));
             if (i < count) {
-                blend4_(last, group(u + du_ * (count - 4), v + dv_ * (count - 4)));
+                blendAlways(last, group(u + du_ * (count - 4), v + dv_ * (count - 4)));
                 simd::store4(dst + count - 4, _mm_load_si128(reinterpret_cast<const __m128i*>(last)));
             }
             return;
@@ -132,6 +132,21 @@ template <class Modulator, class Blender> class InsideRows {
 
   private:
 #if defined(__SSE2__)
+    // The normal and additive blends without the shortcuts for clear and opaque groups: on art with
+    // holes (a star) they mispredict more than they save.
+    void blendAlways(uint32_t* to, __m128i s) const {
+        if constexpr (std::is_same_v<Blender, AdditiveBlend>) {
+            simd::store4(to, _mm_adds_epu8(s, simd::load4(to)));
+        } else if constexpr (std::is_same_v<Blender, NormalBlend>) {
+            __m128i low, high;
+            simd::alphaLanes(s, low, high);
+            const __m128i full = _mm_set1_epi16(255);
+            simd::store4(to, _mm_adds_epu8(s, simd::scale4(simd::load4(to), _mm_sub_epi16(full, low),
+                                                           _mm_sub_epi16(full, high))));
+        } else {
+            blend4_(to, s);
+        }
+    }
     __m128i group(int64_t u, int64_t v) const {
         const InsideBlocks blocks{w_.pixels, stride_};
         const SamplePoint p0 = bilinearPoint(u, v), p1 = bilinearPoint(u + du_, v + dv_);

@@ -169,12 +169,17 @@ TEST_P(PixelSpans, SamplesReachingPastAClearEdgeAreTransparent) {
         const std::vector<uint32_t> dst = randomPixels(rng, last - first);
         const auto byte = [this] { return static_cast<uint32_t>(rng() % 256); };
         const TintModulation tint{byte(), byte(), byte(), byte()};
-        std::vector<uint32_t> fused = dst, expected = dst;
-        bilinear::InsideRows(window, du, dv, tint, NormalBlend{})
-            .draw(fused.data(), u + du * first, v + dv * first, last - first);
-        for (int i = first; i < last; ++i)
-            expected[i - first] = NormalBlend{}(tint(samples[i]), expected[i - first]);
-        ASSERT_EQ(fused, expected) << "round " << round;
+        const auto expectBlended = [&](auto blend, const char* name) {
+            std::vector<uint32_t> fused = dst, expected = dst;
+            bilinear::InsideRows(window, du, dv, tint, blend)
+                .draw(fused.data(), u + du * first, v + dv * first, last - first);
+            for (int i = first; i < last; ++i)
+                expected[i - first] = blend(tint(samples[i]), expected[i - first]);
+            ASSERT_EQ(fused, expected) << name << ", round " << round;
+        };
+        expectBlended(NormalBlend{}, "normal");
+        expectBlended(AdditiveBlend{}, "additive");
+        expectBlended(CopyBlend{}, "copied");
     }
     for (const size_t edgePixel :
          {size_t{1 * 13 + 5}, size_t{9 * 13 + 5}, size_t{4 * 13 + 2}, size_t{4 * 13 + 11}}) {
