@@ -92,11 +92,27 @@ const std::vector<PixelRect>& ChangeTracker::update(Node& scene, const Affine& t
     } else {
         drawInto(target, changed_, calls, 0);
     }
+    if (keepStill_) sweep(calls, target, continues);
     lastCalls_ = std::move(calls);
     lastTarget_ = target.stamp();
     lastHeight_ = bounds.y1;
     valid_ = true;
     return changed_;
+}
+
+// In a quiet frame after a big change, a band of rows is drawn again as it was, unseen: what the change
+// brought then has its kept rows made (from a picture's second drawing on) before a later change needs
+// them all in one frame (a backdrop under a popup).
+void ChangeTracker::sweep(const std::vector<DrawCall>& calls, Image& target, bool continues) {
+    const int64_t area = target.bounds().area(), redrawn = areaOf(changed_);
+    if (redrawn * 4 >= area) sweptRows_ = 0;
+    if (!continues || !whole() || sweptRows_ >= target.height() || redrawn * 10 >= area) return;
+    const PixelRect band{0, sweptRows_, target.width(), std::min(target.height(), sweptRows_ + kSweepRows)};
+    std::vector<PixelRect> pieces{band}, drawnAlready;
+    for (const PixelRect& r : changed_)
+        pieces = cutOut(pieces, r, drawnAlready);
+    drawInto(target, std::move(pieces), calls, 0);
+    sweptRows_ = band.y1;
 }
 
 } // namespace vt

@@ -38,6 +38,9 @@ class ChangeTracker {
     void takeOver(ChangeTracker& other, const Image& drawn, Image& target);
 
   private:
+    static constexpr int kSweepRows = 32;
+    void sweep(const std::vector<DrawCall>& calls, Image& target, bool continues);
+
     std::vector<DrawCall> lastCalls_;
     ImageStamp lastTarget_;
     bool valid_ = false;
@@ -45,6 +48,7 @@ class ChangeTracker {
     std::vector<PixelRect> changed_;
     bool keepStill_ = false;
     size_t stillTaken_ = 0;
+    int sweptRows_ = 0; // rows drawn again since the last big change
     StillPart still_;
 };
 

@@ -372,6 +372,31 @@ TEST_F(DirtyFrameTest, AStillPictureLeavesOutASmallSpriteMovingUnderAVeil) {
     EXPECT_GE(taken, 4u) << "the backdrop, the moving sprite left out, the holder and the veil";
 }
 
+// After a big change, quiet frames draw the frame again a band at a time, unseen (what they report is
+// only what changed): big pictures then have their rows kept before a later change needs them. Shown
+// here by pixels spoilt behind the tracker's back, which the bands put right.
+TEST_F(DirtyFrameTest, QuietFramesAfterABigChangeDrawTheFrameAgainUnseen) {
+    ChangeTracker tracker(true);
+    Image target(1024, 768), full(1024, 768);
+    Node& scene = *Director::instance().runningScene();
+    const Affine toTarget{1, 0, 0, -1, 0, 768};
+    const Color4B black{0, 0, 0, 255};
+    tracker.update(scene, toTarget, target, black);
+    back->setPositionX(530); // the big change
+    tracker.update(scene, toTarget, target, black);
+    for (int y = 0; y < 768; y += 37) // without a new version of the picture
+        const_cast<uint32_t*>(std::as_const(target).row(y))[(y * 7) % 1024] ^= 0x00FFFFFFu;
+    int reportedRows = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        a->setPositionX(300.0f + frame);
+        for (const PixelRect& r : tracker.update(scene, toTarget, target, black))
+            reportedRows = std::max(reportedRows, r.y1 - r.y0);
+    }
+    EXPECT_LT(reportedRows, 100) << "only the small sprite's changes are reported";
+    drawCalls(full, recordScene(scene, toTarget, full, black));
+    EXPECT_TRUE(samePixels(target, full)) << "every row was drawn again";
+}
+
 TEST(TileCover, MergesTouchingTilesAndClipsToTheFrame) {
     const PixelRect frame{0, 0, 100, 70};
     const auto rects = tileCover({{5, 5, 20, 20}, {40, 10, 50, 12}, {90, 60, 200, 200}}, frame, 32);
