@@ -197,6 +197,12 @@ template <class Blender> constexpr bool zeroKeepsTarget() {
     return std::is_same_v<Blender, NormalBlend> || std::is_same_v<Blender, AdditiveBlend>;
 }
 
+// The source position of the centre of target pixel 0 of row y.
+std::pair<double, double> rowOrigin(const InverseMap& inv, int y) {
+    const double centreY = y + 0.5;
+    return {inv.a * 0.5 + inv.c * centreY + inv.tx, inv.b * 0.5 + inv.d * centreY + inv.ty};
+}
+
 // A turned nearest-neighbour blit.
 template <class Modulator, class Blender>
 void drawTurnedNearest(Image& target, const SourceWindow& w, const InverseMap& inv, const PixelBox& box,
@@ -204,9 +210,7 @@ void drawTurnedNearest(Image& target, const SourceWindow& w, const InverseMap& i
     const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
     uint32_t samples[kChunk];
     for (int y = clip.y0; y < clip.y1; ++y) {
-        const double centreY = y + 0.5;
-        const double u0 = inv.a * 0.5 + inv.c * centreY + inv.tx;
-        const double v0 = inv.b * 0.5 + inv.d * centreY + inv.ty;
+        const auto [u0, v0] = rowOrigin(inv, y);
         int lo = box.x0, hi = box.x1;
         narrowSpan(u0, inv.a, w.x0, w.x1, lo, hi);
         narrowSpan(v0, inv.b, w.y0, w.y1, lo, hi);
@@ -245,9 +249,7 @@ void drawTurnedBilinear(Image& target, const SourceWindow& w, const InverseMap& 
     const double perA = reciprocal(inv.a), perB = reciprocal(inv.b);
     uint32_t samples[kChunk];
     for (int y = clip.y0; y < clip.y1; ++y) {
-        const double centreY = y + 0.5;
-        const double u0 = inv.a * 0.5 + inv.c * centreY + inv.tx;
-        const double v0 = inv.b * 0.5 + inv.d * centreY + inv.ty;
+        const auto [u0, v0] = rowOrigin(inv, y);
         int lo = box.x0, hi = box.x1;
         if (clearEdge) {
             // Roughly the inside run, and a pixel more on each side: the fixed-point walk decides.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -289,45 +290,50 @@ TEST_F(DirtyFrameTest, AFadeShowsTheIncomingSceneOnlyOnceItIsDrawn) {
     EXPECT_EQ(presentedMismatches(frame, screen), 0) << "the fade's end reaches the screen";
 }
 
+// A change tracker's target beside a full drawing of the scene into a frame of the same size.
+class TrackerTest : public DirtyFrameTest {
+  protected:
+    const std::vector<PixelRect>& update(ChangeTracker& tracker, int rowsAtMost = INT_MAX) {
+        return tracker.update(scene(), kToTarget, target, kBlack, rowsAtMost);
+    }
+    bool matchesFullDrawing() {
+        drawCalls(full, recordScene(scene(), kToTarget, full, kBlack));
+        return samePixels(target, full);
+    }
+    static Node& scene() { return *Director::instance().runningScene(); }
+
+    static constexpr Affine kToTarget{1, 0, 0, -1, 0, 768};
+    static constexpr Color4B kBlack{0, 0, 0, 255};
+    Image target{1024, 768}, full{1024, 768};
+};
+
 // A picture drawn for the first time a band of rows at a time is the one drawn at once, and changes in
 // the rows drawn already are drawn meanwhile.
-TEST_F(DirtyFrameTest, ATrackerDrawsANewPictureInBandsKeepingTheDrawnRowsUpToDate) {
+TEST_F(TrackerTest, ATrackerDrawsANewPictureInBandsKeepingTheDrawnRowsUpToDate) {
     ChangeTracker tracker;
-    Image target(1024, 768);
-    Node& scene = *Director::instance().runningScene();
-    const Affine toTarget{1, 0, 0, -1, 0, 768};
-    const Color4B black{0, 0, 0, 255};
-    EXPECT_EQ(tracker.update(scene, toTarget, target, black, 256),
-              (std::vector<PixelRect>{{0, 0, 1024, 256}}));
+    EXPECT_EQ(update(tracker, 256), (std::vector<PixelRect>{{0, 0, 1024, 256}}));
     EXPECT_FALSE(tracker.whole());
     a->setPosition(300, 700); // from the rows not drawn yet into the first band
-    const std::vector<PixelRect> second = tracker.update(scene, toTarget, target, black, 256);
+    const std::vector<PixelRect> second = update(tracker, 256);
     ASSERT_GE(second.size(), 2u);
     EXPECT_EQ(second.back(), (PixelRect{0, 256, 1024, 512}));
     for (size_t i = 0; i + 1 < second.size(); ++i)
         EXPECT_LE(second[i].y1, 256) << "only the drawn rows are redrawn for the change";
     EXPECT_FALSE(tracker.whole());
-    tracker.update(scene, toTarget, target, black, 256);
+    update(tracker, 256);
     EXPECT_TRUE(tracker.whole());
-    EXPECT_TRUE(tracker.update(scene, toTarget, target, black, 256).empty());
-    Image full(1024, 768);
-    drawCalls(full, recordScene(scene, toTarget, full, black));
-    EXPECT_TRUE(samePixels(target, full));
+    EXPECT_TRUE(update(tracker, 256).empty());
+    EXPECT_TRUE(matchesFullDrawing());
 }
 
 // Under sprites that move every frame, the still part is drawn once into a picture of its own and
 // changed rectangles are copied from it; a change in the still part lets it go. The pixels are those of
 // a full drawing all along.
-TEST_F(DirtyFrameTest, ATrackerCopiesTheStillPartUnderWhatMoves) {
+TEST_F(TrackerTest, ATrackerCopiesTheStillPartUnderWhatMoves) {
     ChangeTracker tracker(true);
-    Image target(1024, 768), full(1024, 768);
-    Node& scene = *Director::instance().runningScene();
-    const Affine toTarget{1, 0, 0, -1, 0, 768};
-    const Color4B black{0, 0, 0, 255};
     const auto step = [&](const char* what, int frame) {
-        tracker.update(scene, toTarget, target, black);
-        drawCalls(full, recordScene(scene, toTarget, full, black));
-        EXPECT_TRUE(samePixels(target, full)) << what << ", frame " << frame;
+        update(tracker);
+        EXPECT_TRUE(matchesFullDrawing()) << what << ", frame " << frame;
     };
     b->setScale(4); // a big enough share of the frame changes for the picture to be worth it
     size_t taken = 0;
@@ -350,12 +356,8 @@ TEST_F(DirtyFrameTest, ATrackerCopiesTheStillPartUnderWhatMoves) {
 
 // A small sprite moving under a still veil, below sprites moving on top: the still picture leaves the
 // small one out and serves the rectangles it does not reach; those it reaches are drawn whole.
-TEST_F(DirtyFrameTest, AStillPictureLeavesOutASmallSpriteMovingUnderAVeil) {
+TEST_F(TrackerTest, AStillPictureLeavesOutASmallSpriteMovingUnderAVeil) {
     ChangeTracker tracker(true);
-    Image target(1024, 768), full(1024, 768);
-    Node& scene = *Director::instance().runningScene();
-    const Affine toTarget{1, 0, 0, -1, 0, 768};
-    const Color4B black{0, 0, 0, 255};
     Sprite* veil = layer->addChild(Sprite::createWithTexture(picture(1024, 768, {10, 10, 60, 255})), 1);
     veil->setPosition(512, 384);
     veil->setOpacity(200);
@@ -364,9 +366,8 @@ TEST_F(DirtyFrameTest, AStillPictureLeavesOutASmallSpriteMovingUnderAVeil) {
     for (int frame = 0; frame < 40; ++frame) {
         a->setPosition(200.0f + frame * 13.0f, 300.0f + frame * 3.0f);
         b->setPosition(800.0f - frame * 15.0f, 200.0f + frame * 11.0f);
-        tracker.update(scene, toTarget, target, black);
-        drawCalls(full, recordScene(scene, toTarget, full, black));
-        ASSERT_TRUE(samePixels(target, full)) << "frame " << frame;
+        update(tracker);
+        ASSERT_TRUE(matchesFullDrawing()) << "frame " << frame;
         taken = std::max(taken, tracker.stillCallsTaken());
     }
     EXPECT_GE(taken, 4u) << "the backdrop, the moving sprite left out, the holder and the veil";
@@ -375,26 +376,21 @@ TEST_F(DirtyFrameTest, AStillPictureLeavesOutASmallSpriteMovingUnderAVeil) {
 // After a big change, quiet frames draw the frame again a band at a time, unseen (what they report is
 // only what changed): big pictures then have their rows kept before a later change needs them. Shown
 // here by pixels spoilt behind the tracker's back, which the bands put right.
-TEST_F(DirtyFrameTest, QuietFramesAfterABigChangeDrawTheFrameAgainUnseen) {
+TEST_F(TrackerTest, QuietFramesAfterABigChangeDrawTheFrameAgainUnseen) {
     ChangeTracker tracker(true);
-    Image target(1024, 768), full(1024, 768);
-    Node& scene = *Director::instance().runningScene();
-    const Affine toTarget{1, 0, 0, -1, 0, 768};
-    const Color4B black{0, 0, 0, 255};
-    tracker.update(scene, toTarget, target, black);
+    update(tracker);
     back->setPositionX(530); // the big change
-    tracker.update(scene, toTarget, target, black);
+    update(tracker);
     for (int y = 0; y < 768; y += 37) // without a new version of the picture
         const_cast<uint32_t*>(std::as_const(target).row(y))[(y * 7) % 1024] ^= 0x00FFFFFFu;
     int reportedRows = 0;
     for (int frame = 0; frame < 30; ++frame) {
         a->setPositionX(300.0f + frame);
-        for (const PixelRect& r : tracker.update(scene, toTarget, target, black))
+        for (const PixelRect& r : update(tracker))
             reportedRows = std::max(reportedRows, r.y1 - r.y0);
     }
     EXPECT_LT(reportedRows, 100) << "only the small sprite's changes are reported";
-    drawCalls(full, recordScene(scene, toTarget, full, black));
-    EXPECT_TRUE(samePixels(target, full)) << "every row was drawn again";
+    EXPECT_TRUE(matchesFullDrawing()) << "every row was drawn again";
 }
 
 TEST(TileCover, MergesTouchingTilesAndClipsToTheFrame) {
