@@ -99,7 +99,7 @@ template <class Modulator, class Blender> class InsideRows {
         : w_(w), stride_(static_cast<size_t>(w.stride)), du_(du), dv_(dv), modulate_(modulate), blend_(blend)
 #if defined(__SSE2__)
           ,
-          modulate4_(modulate), blend4_(blend)
+          modulate4_(modulate), blend4_{blend}
 #endif
     {
     }
