@@ -88,7 +88,43 @@ struct InsideBlocks {
         return {loadPair(at), loadPair(at + stride)};
     }
 };
+
+// The four bilinear samples at points p[0..3], packed.
+inline __m128i fourSamples(const InsideBlocks& blocks, const SamplePoint (&p)[4]) {
+    return _mm_packus_epi16(bilinearPair(blocks(p[0]), blocks(p[1]), p[0], p[1]),
+                            bilinearPair(blocks(p[2]), blocks(p[3]), p[2], p[3]));
+}
+
+// The four bilinear samples at (u, v) and three steps on.
+inline __m128i fourSamples(const InsideBlocks& blocks, int64_t u, int64_t v, int64_t du, int64_t dv) {
+    const SamplePoint p0 = bilinearPoint(u, v), p1 = bilinearPoint(u + du, v + dv);
+    const SamplePoint p2 = bilinearPoint(u + 2 * du, v + 2 * dv), p3 = bilinearPoint(u + 3 * du, v + 3 * dv);
+    return _mm_packus_epi16(bilinearPair(blocks(p0), blocks(p1), p0, p1),
+                            bilinearPair(blocks(p2), blocks(p3), p2, p3));
+}
 #endif
+
+// The bilinear sample at (u, v), its neighbours outside the window clamped to its edge.
+inline uint32_t clampedSample(const SourceWindow& w, int64_t u, int64_t v) {
+    const SamplePoint p = bilinearPoint(u, v);
+    return bilinear4(w.at(p.x, p.y), w.at(p.x + 1, p.y), w.at(p.x, p.y + 1), w.at(p.x + 1, p.y + 1), p.fx,
+                     p.fy);
+}
+
+// Whether the whole 2x2 block read for a sample lies inside the window: its position is at least half a
+// pixel inside the window's edge.
+class BlockInside {
+  public:
+    explicit BlockInside(const SourceWindow& w)
+        : uLow_(edge(w.x0)), uHigh_(edge(w.x1 - 1)), vLow_(edge(w.y0)), vHigh_(edge(w.y1 - 1)) {}
+    bool operator()(int64_t u, int64_t v) const {
+        return u >= uLow_ && u < uHigh_ && v >= vLow_ && v < vHigh_;
+    }
+
+  private:
+    static int64_t edge(int pixel) { return int64_t{pixel} * (int64_t{1} << 32) + kFixedHalf; }
+    int64_t uLow_, uHigh_, vLow_, vHigh_;
+};
 
 // The rows of a rotated or scaled blit whose samples' 2x2 blocks all lie inside the window: each sample is
 // modulated and blended as it is taken, with no samples buffer between the steps. For the normal and
@@ -148,12 +184,7 @@ template <class Modulator, class Blender> class InsideRows {
         }
     }
     __m128i group(int64_t u, int64_t v) const {
-        const InsideBlocks blocks{w_.pixels, stride_};
-        const SamplePoint p0 = bilinearPoint(u, v), p1 = bilinearPoint(u + du_, v + dv_);
-        const SamplePoint p2 = bilinearPoint(u + 2 * du_, v + 2 * dv_),
-                          p3 = bilinearPoint(u + 3 * du_, v + 3 * dv_);
-        return modulate4_(_mm_packus_epi16(bilinearPair(blocks(p0), blocks(p1), p0, p1),
-                                           bilinearPair(blocks(p2), blocks(p3), p2, p3)));
+        return modulate4_(fourSamples(InsideBlocks{w_.pixels, stride_}, u, v, du_, dv_));
     }
 #endif
 

@@ -15,19 +15,11 @@ using simd::load4;
 using simd::store4;
 
 // Samples in groups of four; returns how many it took (the rest are fewer than four).
-template <class Blocks>
-int sampleGroups(const Blocks& blocks, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+int sampleGroups(const InsideBlocks& blocks, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
                  uint32_t* out) {
     int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const SamplePoint p0 = bilinearPoint(u, v), p1 = bilinearPoint(u + du, v + dv);
-        const SamplePoint p2 = bilinearPoint(u + 2 * du, v + 2 * dv),
-                          p3 = bilinearPoint(u + 3 * du, v + 3 * dv);
-        u += 4 * du;
-        v += 4 * dv;
-        store4(out + i, _mm_packus_epi16(bilinearPair(blocks(p0), blocks(p1), p0, p1),
-                                         bilinearPair(blocks(p2), blocks(p3), p2, p3)));
-    }
+    for (; i + 4 <= count; i += 4, u += 4 * du, v += 4 * dv)
+        store4(out + i, fourSamples(blocks, u, v, du, dv));
     return i;
 }
 
@@ -40,12 +32,6 @@ inline __m128i lerpPair(const uint32_t* columns, const int32_t* offsets, const u
 }
 #endif
 
-// True when the whole 2x2 block read for the sample at (u, v) lies inside the window.
-inline bool blockInside(const SourceWindow& w, int64_t u, int64_t v) {
-    const SamplePoint p = bilinearPoint(u, v);
-    return p.x >= w.x0 && p.x + 1 < w.x1 && p.y >= w.y0 && p.y + 1 < w.y1;
-}
-
 // Positions move linearly along a span, so the samples with whole blocks inside form one run
 // [first, last); its ends are found by walking in from both sides (a pixel or two in practice). Steps
 // too large for the positions to stay linear give an empty run.
@@ -56,11 +42,8 @@ void insideRun(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t 
 
 void sampleClamped(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
                    uint32_t* out) {
-    for (int i = 0; i < count; ++i, u += du, v += dv) {
-        const SamplePoint p = bilinearPoint(u, v);
-        out[i] = bilinear4(w.at(p.x, p.y), w.at(p.x + 1, p.y), w.at(p.x, p.y + 1), w.at(p.x + 1, p.y + 1),
-                           p.fx, p.fy);
-    }
+    for (int i = 0; i < count; ++i, u += du, v += dv)
+        out[i] = clampedSample(w, u, v);
 }
 
 // Every 2x2 block read here lies inside the window.
@@ -81,9 +64,7 @@ void sampleInside(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64
             p[k] = bilinearPoint(u + du * step, v + dv * step);
         }
         alignas(16) uint32_t group[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(group),
-                        _mm_packus_epi16(bilinearPair(blocks(p[0]), blocks(p[1]), p[0], p[1]),
-                                         bilinearPair(blocks(p[2]), blocks(p[3]), p[2], p[3])));
+        _mm_store_si128(reinterpret_cast<__m128i*>(group), fourSamples(blocks, p));
         copyFew(out + i, group, rest);
         return;
     }
@@ -104,11 +85,12 @@ bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int6
     };
     if (count > (1 << 20) || !within(u, 60) || !within(v, 60) || !within(du, 40) || !within(dv, 40))
         return false;
+    const BlockInside blockInside(w);
     first = 0;
     last = count;
-    while (first < count && !blockInside(w, u + du * first, v + dv * first))
+    while (first < count && !blockInside(u + du * first, v + dv * first))
         ++first;
-    while (last > first && !blockInside(w, u + du * (last - 1), v + dv * (last - 1)))
+    while (last > first && !blockInside(u + du * (last - 1), v + dv * (last - 1)))
         --last;
     return true;
 }

@@ -36,14 +36,6 @@ void lerpColumns(const uint32_t* columns, const int32_t* offsets, const uint8_t*
 void sampleBilinear(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
                     uint32_t* out);
 
-// One such sample.
-inline uint32_t clampedSample(const SourceWindow& w, int64_t u, int64_t v) {
-    const int64_t su = u - (int64_t{1} << 31), sv = v - (int64_t{1} << 31);
-    const auto x = static_cast<int>(su >> 32), y = static_cast<int>(sv >> 32);
-    return bilinear4(w.at(x, y), w.at(x + 1, y), w.at(x, y + 1), w.at(x + 1, y + 1),
-                     static_cast<uint32_t>(su >> 24) & 0xFFu, static_cast<uint32_t>(sv >> 24) & 0xFFu);
-}
-
 // The samples [first, last) of such a span whose 2x2 blocks lie wholly inside the window (they form one
 // run); false when the positions are too far out to tell.
 bool insideSamples(const SourceWindow& w, int64_t u, int64_t v, int64_t du, int64_t dv, int count, int& first,

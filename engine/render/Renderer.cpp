@@ -165,6 +165,11 @@ int64_t toFixed(double v) {
     return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
+// True when the window is all of the picture (what the picture knows of itself holds for it).
+bool wholeOf(const Image& source, const SourceWindow& w) {
+    return w.x0 == 0 && w.y0 == 0 && w.x1 == source.width() && w.y1 == source.height();
+}
+
 bool nearInteger(double v) {
     return std::abs(v - std::round(v)) < 1e-4;
 }
@@ -242,9 +247,7 @@ void drawTurnedBilinear(Image& target, const SourceWindow& w, const InverseMap& 
                         const PixelBox& clip, bool clearEdge, Modulator modulate, Blender blend) {
     const int64_t du = toFixed(inv.a), dv = toFixed(inv.b);
     const bilinear::InsideRows<Modulator, Blender> rows(w, du, dv, modulate, blend);
-    // A sample's block lies inside when its position is at least half a pixel inside the window's edge.
-    const auto edge = [](int pixel) { return (int64_t{pixel} << 32) + kFixedHalf; };
-    const int64_t uLow = edge(w.x0), uHigh = edge(w.x1 - 1), vLow = edge(w.y0), vHigh = edge(w.y1 - 1);
+    const bilinear::BlockInside blockInside(w);
     const auto reciprocal = [](double step) { return std::abs(step) > 1e-300 ? 1 / step : 0.0; };
     const double perA = reciprocal(inv.a), perB = reciprocal(inv.b);
     uint32_t samples[kChunk];
@@ -265,10 +268,7 @@ void drawTurnedBilinear(Image& target, const SourceWindow& w, const InverseMap& 
         // The walk starts at the unclipped span, so a pixel never depends on the clip.
         const int anchor = lo;
         const int64_t u = toFixed(u0 + inv.a * anchor), v = toFixed(v0 + inv.b * anchor);
-        const auto inside = [&](int x) {
-            const int64_t ux = u + du * (x - anchor), vx = v + dv * (x - anchor);
-            return ux >= uLow && ux < uHigh && vx >= vLow && vx < vHigh;
-        };
+        const auto inside = [&](int x) { return blockInside(u + du * (x - anchor), v + dv * (x - anchor)); };
         int first = lo, last = hi;
         while (first < last && !inside(first))
             ++first;
@@ -280,8 +280,9 @@ void drawTurnedBilinear(Image& target, const SourceWindow& w, const InverseMap& 
             to = std::min(to, clip.x1);
             if (to - from <= 4) { // a pixel or two as a rule: no span calls
                 for (int x = from; x < to; ++x)
-                    dst[x] = blend(modulate(clampedSample(w, u + du * (x - anchor), v + dv * (x - anchor))),
-                                   dst[x]);
+                    dst[x] = blend(
+                        modulate(bilinear::clampedSample(w, u + du * (x - anchor), v + dv * (x - anchor))),
+                        dst[x]);
                 return;
             }
             for (int x = from; x < to; x += kChunk) {
@@ -632,8 +633,7 @@ void drawScaled(Image& target, const Image& source, const SourceWindow& w, const
     const AxisSpan span(w, inv, box);
     if (span.count() <= 0) return;
     uint32_t colour = 0;
-    const bool wholePicture = w.x0 == 0 && w.y0 == 0 && w.x1 == source.width() && w.y1 == source.height();
-    if (wholePicture && source.oneColour(colour))
+    if (wholeOf(source, w) && source.oneColour(colour))
         return drawOneColour(target, w, inv, span, clips, colour, modulate, blend);
     if (span.count() * (box.y1 - box.y0) >= kSmallestKept) {
         const ScaledKey key = keyOf(source, w, inv, span, box, nearest);
@@ -716,10 +716,8 @@ void blit(Image& target, const Image& source, const BlitParams& params) {
     const std::vector<PixelBox>& parts = clippedParts(target, box);
     if (parts.empty()) return;
     withBlender(params.blend, [&](auto blend) {
-        const bool wholePicture =
-            window.x0 == 0 && window.y0 == 0 && window.x1 == source.width() && window.y1 == source.height();
         const bool clearEdge = zeroKeepsTarget<decltype(blend)>() && !axisAligned && !nearest &&
-                               (wholePicture ? source.edgesClear() : edgesClear(window));
+                               (wholeOf(source, window) ? source.edgesClear() : edgesClear(window));
         withModulator(params.modulate, [&](auto modulate) {
             if (axisAligned && !translated)
                 return drawScaled(target, source, window, inv, box, parts, nearest, modulate, blend);
