@@ -13,4 +13,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     fonts-comfortaa fonts-leckerli-one fontconfig imagemagick python3 fonts-dejavu-core \
     desktop-file-utils appstream dpkg-dev file \
     festival festvox-us-slt-hts python3-cairo poppler-utils \
+    festival-hi festvox-hi-nsk festival-mr festvox-mr-nsk festvox-ru festvox-italp16k espeak-ng \
     emscripten chromium
