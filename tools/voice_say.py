@@ -29,6 +29,9 @@ LOUDNESS_SLACK_LU = 0.2
 # Sample peak before encoding; the encoder may add a few tenths of a dB.
 CEILING_DBFS = -2.0
 MAX_LEVEL_PASSES = 4
+LIMIT_MARGIN_DB = 0.3
+# A limited line may end this far from the target, still well inside the 1 LU a listener allows.
+LIMITED_SLACK_LU = 0.5
 LEAD_IN_S = 0.005
 TAIL_S = 0.15
 # The first 5 ms louder than this is where the voice starts.
@@ -130,16 +133,20 @@ def levelled(source, out, scratch):
     step = os.path.join(scratch, "limited.wav")
     for _ in range(MAX_LEVEL_PASSES):
         knee = limit - 6
-        sox(source, step, "gain", f"{gain:.3f}", "compand", "0.002,0.08",
-            f"3:-90,-90,{knee:.3f},{knee:.3f},0,{limit:.3f}", "0", "-90", "0.002")
+        sox(source, step, "gain", f"{gain:.3f}", "compand", "0.001,0.08",
+            f"3:-90,-90,{knee:.3f},{knee:.3f},0,{limit:.3f}", "0", "-90", "0.001")
         level = voice_level.loudness(step)
         peak, _ = voice_level.peak_and_onset(step)
         if abs(level - TARGET_LUFS) <= LOUDNESS_SLACK_LU and peak <= CEILING_DBFS:
             os.replace(step, out)
             return
         gain += TARGET_LUFS - level
-        limit -= max(0.0, peak - CEILING_DBFS)
-    raise SayError(f"cannot bring the line to {TARGET_LUFS} LUFS under {CEILING_DBFS} dBFS")
+        # the limiter's attack lets the first edge of a peak through: aim under the ceiling
+        limit -= max(0.0, peak - CEILING_DBFS + LIMIT_MARGIN_DB)
+    # the last pass, lowered until its peak is under the ceiling, if it stays near the target
+    sox(step, out, "gain", f"{min(0.0, CEILING_DBFS - peak):.3f}")
+    if abs(voice_level.loudness(out) - TARGET_LUFS) > LIMITED_SLACK_LU:
+        raise SayError(f"cannot bring the line to {TARGET_LUFS} LUFS under {CEILING_DBFS} dBFS")
 
 
 def encode(wav, output):
