@@ -28,8 +28,10 @@ TARGET_LUFS = -18.0
 LOUDNESS_SLACK_LU = 0.2
 # Sample peak before encoding; the encoder may add a few tenths of a dB.
 CEILING_DBFS = -2.0
-MAX_LEVEL_PASSES = 4
+MAX_LEVEL_PASSES = 6
+MAX_GAIN_STEP_DB = 6.0
 LIMIT_MARGIN_DB = 0.3
+LIMIT_KNEE_DB = 1.0
 # A limited line may end this far from the target, still well inside the 1 LU a listener allows.
 LIMITED_SLACK_LU = 0.5
 LEAD_IN_S = 0.005
@@ -38,6 +40,10 @@ TAIL_S = 0.15
 ONSET_THRESHOLD = "-45d"
 # Upper-case words of two to four letters are initials ("LED" is said "L E D").
 INITIALS = re.compile(r"\b([A-Z]{2,4})\b")
+# Hindi and Marathi leave the vowel of a word's last consonant unsaid ("जार" is "jaar", not "jaara");
+# the festival voices say it unless a virama marks it. A word of one letter keeps its vowel.
+SCHWA_DELETING = ("hi", "mr")
+FINAL_CONSONANT = re.compile("(?<=[\u0900-\u097f])([\u0915-\u0939\u0958-\u095f]\u093c?)(?![\u0900-\u097f])")
 
 
 @dataclass(frozen=True)
@@ -101,7 +107,11 @@ def run(command):
 
 
 def words_for(text, language):
-    said = INITIALS.sub(lambda match: " ".join(match.group(1)), text) if language == "en" else text
+    said = text
+    if language == "en":
+        said = INITIALS.sub(lambda match: " ".join(match.group(1)), text)
+    elif language in SCHWA_DELETING:
+        said = FINAL_CONSONANT.sub("\\1\u094d", text)
     return " ".join(said.split())
 
 
@@ -120,8 +130,8 @@ def shaped(raw, out, tempo):
 
 def levelled(source, out, scratch):
     """Brings `source` to TARGET_LUFS with its peak under CEILING_DBFS: a plain gain where the line's
-    peaks allow it, else the gain through a look-ahead limiter, whose gain and limit are corrected from
-    what the pass before measured."""
+    peaks allow it, else the gain through a limiter, with the gain and the limit corrected from what
+    the passes before measured."""
     level = voice_level.loudness(source)
     peak, _ = voice_level.peak_and_onset(source)
     if level <= voice_level.SILENT_LUFS:
@@ -131,18 +141,23 @@ def levelled(source, out, scratch):
         sox(source, out, "gain", f"{gain:.3f}")
         return
     step = os.path.join(scratch, "limited.wav")
+    last = None
     for _ in range(MAX_LEVEL_PASSES):
-        knee = limit - 6
-        sox(source, step, "gain", f"{gain:.3f}", "compand", "0.001,0.08",
-            f"3:-90,-90,{knee:.3f},{knee:.3f},0,{limit:.3f}", "0", "-90", "0.001")
+        # the gain rides in the transfer curve, so nothing is lifted past full scale on the way:
+        # quiet parts by `gain`, anything that would pass the limit pressed to it
+        knee = limit - LIMIT_KNEE_DB - gain
+        sox(source, step, "compand", "0,0.08",
+            f"1:-90,{-90 + gain:.3f},{knee:.3f},{knee + gain:.3f},0,{limit:.3f}", "0", "-90", "0.002")
         level = voice_level.loudness(step)
         peak, _ = voice_level.peak_and_onset(step)
         if abs(level - TARGET_LUFS) <= LOUDNESS_SLACK_LU and peak <= CEILING_DBFS:
             os.replace(step, out)
             return
-        gain += TARGET_LUFS - level
-        # the limiter's attack lets the first edge of a peak through: aim under the ceiling
-        limit -= max(0.0, peak - CEILING_DBFS + LIMIT_MARGIN_DB)
+        # the limiter takes back part of every dB of gain: step by the slope the last two passes show
+        slope = (level - last[1]) / (gain - last[0]) if last and abs(gain - last[0]) > 0.01 else 1.0
+        last = (gain, level)
+        gain += min(MAX_GAIN_STEP_DB, (TARGET_LUFS - level) / max(0.1, slope))
+        limit += CEILING_DBFS - LIMIT_MARGIN_DB - peak
     # the last pass, lowered until its peak is under the ceiling, if it stays near the target
     sox(step, out, "gain", f"{min(0.0, CEILING_DBFS - peak):.3f}")
     if abs(voice_level.loudness(out) - TARGET_LUFS) > LIMITED_SLACK_LU:

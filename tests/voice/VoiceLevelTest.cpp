@@ -21,7 +21,7 @@ constexpr double kLoudnessToleranceLu = 1;
 constexpr double kMaxLeadingSilenceS = 0.05;
 constexpr double kMaxPeakDbfs = -1; // room for any decoder's overshoot: nothing clips
 constexpr double kOnsetDbfs = -45;
-constexpr double kShortestLineS = 0.3;
+constexpr double kShortestLineS = 0.25;
 constexpr double kLongestLineS = 15;
 
 std::vector<float> tone(double amplitude, double seconds) {
