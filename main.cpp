@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         return vt::runApplication(app, static_cast<int>(args.size()), args.data());
     }
     vt::log::debug("main", "Vorlentide starting");
+    crayons::recoverDrawings();
     crafts::registerAll();
     applicationObject() = std::make_unique<CraftApp>();
     const int code = vt::runApplication(*applicationObject(), static_cast<int>(args.size()), args.data());

@@ -6,6 +6,7 @@
 namespace vt::log {
 namespace {
 bool quietMode = false;
+std::function<void(const std::string&)> warningSink;
 int warnings = 0;
 std::set<std::string>& seenKeys() {
     static std::set<std::string> keys;
@@ -23,7 +24,10 @@ void debug(const std::string& tag, const std::string& message) {
 
 void warn(const std::string& message) {
     ++warnings;
-    if (!quietMode) std::fprintf(stderr, "vorlentide: warning: %s\n", message.c_str());
+    if (warningSink)
+        warningSink(message);
+    else if (!quietMode)
+        std::fprintf(stderr, "vorlentide: warning: %s\n", message.c_str());
 }
 
 void warnOnce(const std::string& key, const std::string& message) {
@@ -35,6 +39,10 @@ void setQuiet(bool quiet) {
 }
 int warningCount() {
     return warnings;
+}
+
+void setSink(std::function<void(const std::string& warning)> sink) {
+    warningSink = std::move(sink);
 }
 
 } // namespace vt::log

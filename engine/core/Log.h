@@ -1,6 +1,7 @@
 #pragma once
 // One-line diagnostics on stderr; `once` keeps a repeated problem (a missing file) to a single line.
 
+#include <functional>
 #include <string>
 
 namespace vt::log {
@@ -14,5 +15,7 @@ void warnOnce(const std::string& key, const std::string& message);
 // Silences output (tests that provoke errors on purpose); warnings are still counted.
 void setQuiet(bool quiet);
 int warningCount();
+// While set, warnings go to `sink` (without the prefix) instead of stderr: tests that read them.
+void setSink(std::function<void(const std::string& warning)> sink);
 
 } // namespace vt::log
