@@ -13,4 +13,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     fonts-comfortaa fonts-leckerli-one fontconfig imagemagick python3 fonts-dejavu-core \
     desktop-file-utils appstream dpkg-dev file \
     festival festvox-us-slt-hts python3-cairo poppler-utils \
-    emscripten chromium
+    emscripten chromium \
+    strace
