@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/KeptFile.h"
 #include "engine/render/Png.h"
+#include "engine/render/PngChunks.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -41,15 +41,6 @@ const vt::kept_file::Naming& naming() {
     return kNaming;
 }
 
-// What a save writes: a PNG that decodes and ends at its last chunk.
-bool isCompletePng(std::span<const uint8_t> bytes) {
-    static constexpr uint8_t kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    if (bytes.size() < sizeof kEnd ||
-        !std::equal(std::begin(kEnd), std::end(kEnd), bytes.end() - sizeof kEnd))
-        return false;
-    return vt::decodePng(bytes.data(), bytes.size()).has_value();
-}
-
 } // namespace
 
 fs::path drawingsFolder() {
@@ -78,7 +69,7 @@ std::optional<fs::path> keepDrawing(const vt::Image& upright) {
 }
 
 void recoverDrawings() {
-    const auto found = vt::kept_file::recoverLeftovers(drawingsFolder(), naming(), isCompletePng);
+    const auto found = vt::kept_file::recoverLeftovers(drawingsFolder(), naming(), vt::isWholePng);
     if (found.recovered > 0)
         vt::log::info("crayon drawings: " + std::to_string(found.recovered) +
                       " kept from saves cut short in " + drawingsFolder().string());
