@@ -114,18 +114,18 @@ TEST(SettingsValueLines, AreReadStrictly) {
         const settings_file::Parsed parsed = settings_file::parse(c.line);
         EXPECT_EQ(parsed.badLines, c.badLines) << c.line;
         EXPECT_EQ(parsed.numbers.count("v") == 1, c.number.has_value()) << c.line;
-        if (c.number && parsed.numbers.count("v"))
+        if (c.number && parsed.numbers.count("v")) {
             EXPECT_DOUBLE_EQ(parsed.numbers.at("v"), *c.number) << c.line;
+        }
+        EXPECT_EQ(parsed.texts.count("v") == 1, c.text.has_value()) << c.line;
+        if (c.text && parsed.texts.count("v")) {
+            EXPECT_EQ(parsed.texts.at("v"), *c.text) << c.line;
+        }
+        const settings_file::Parsed again = settings_file::parse(settings_file::format(parsed, "test"));
+        EXPECT_EQ(again.badLines, 0) << c.line;
+        EXPECT_EQ(again.numbers, parsed.numbers) << c.line;
+        EXPECT_EQ(again.texts, parsed.texts) << c.line;
     }
-    EXPECT_EQ(parsed.texts.count("v") == 1, c.text.has_value()) << c.line;
-    if (c.text && parsed.texts.count("v")) {
-        EXPECT_EQ(parsed.texts.at("v"), *c.text) << c.line;
-    }
-    const settings_file::Parsed again = settings_file::parse(settings_file::format(parsed, "test"));
-    EXPECT_EQ(again.badLines, 0) << c.line;
-    EXPECT_EQ(again.numbers, parsed.numbers) << c.line;
-    EXPECT_EQ(again.texts, parsed.texts) << c.line;
-}
 }
 
 } // namespace
