@@ -106,7 +106,7 @@ double Settings::getNumber(const std::string& key, double defaultValue) const {
 
 void Settings::setNumber(const std::string& key, double value) {
     if (!acceptsKey(key)) return;
-    if (!std::isfinite(value) || std::fabs(value) > 1e9) {
+    if (!(std::fabs(value) <= settings_file::kMaxNumber)) {
         log::warn("setting " + key + " refused: the number is out of range");
         return;
     }

@@ -28,6 +28,10 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+double roundedNumber(double value) {
+    return std::round(value * 1e6) / 1e6;
+}
+
 // A plain decimal: an optional '-', digits, an optional '.' with digits; nothing else.
 std::optional<double> parseNumber(std::string_view text) {
     if (text.empty() || text.size() > 32) return std::nullopt;
@@ -72,10 +76,15 @@ bool parseLine(std::string_view line, Parsed& store) {
     return true;
 }
 
+// Six decimals, without the zeros that end them.
 std::string formatNumber(double value) {
-    char text[40];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    return error == std::errc() ? std::string(text, end) : "0";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", roundedNumber(value));
+    std::string out = text;
+    while (out.back() == '0')
+        out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out == "-0" ? "0" : out;
 }
 
 std::string systemError(const std::string& what) {

@@ -18,6 +18,8 @@ constexpr std::size_t kMaxFileSize = 1 << 20;
 bool isValidKey(std::string_view key);
 
 constexpr std::size_t kMaxTextLength = 256;
+// Numbers are kept to six decimals, within +-kMaxNumber.
+constexpr double kMaxNumber = 1e9;
 
 // Printable ASCII and UTF-8 bytes without '"', '\\' or control characters, at most kMaxTextLength.
 bool isValidText(std::string_view text);
