@@ -35,6 +35,7 @@ test=(
     "${play[@]}" "${web[@]}" "${package[@]}"
     libgtest-dev
     chromium
+    strace
 )
 
 usage() {
