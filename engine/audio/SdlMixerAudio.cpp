@@ -9,10 +9,23 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace vt {
 namespace {
+
+// SDL's own words for a file that is not there name its reader, not the file.
+std::optional<std::string> fileProblem(const std::string& path) {
+    std::error_code code;
+    const auto status = std::filesystem::status(path, code);
+    if (status.type() == std::filesystem::file_type::not_found) return path + " not found";
+    if (code) return path + ": " + code.message();
+    if (status.type() != std::filesystem::file_type::regular) return path + " is not a file";
+    return std::nullopt;
+}
 
 constexpr int kFrequency = 44100;
 constexpr int kStereo = 2;
@@ -108,8 +121,12 @@ std::string SdlMixerAudio::pathOf(const std::string& file) const {
 Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     const auto found = chunks_.find(file);
     if (found != chunks_.end()) return found->second;
-    Mix_Chunk* loaded = Mix_LoadWAV(pathOf(file).c_str());
-    if (!loaded) log::warnOnce("sound:" + file, "cannot play sound " + file + ": " + SDL_GetError());
+    const std::string path = pathOf(file);
+    const auto problem = fileProblem(path);
+    Mix_Chunk* loaded = problem ? nullptr : Mix_LoadWAV(path.c_str());
+    if (!loaded)
+        log::warnOnce("sound:" + file,
+                      "cannot play sound " + file + ": " + (problem ? *problem : SDL_GetError()));
     chunks_[file] = loaded;
     return loaded;
 }
@@ -117,8 +134,12 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
 Mix_Music* SdlMixerAudio::music(const std::string& file) {
     const auto found = musics_.find(file);
     if (found != musics_.end()) return found->second;
-    Mix_Music* loaded = Mix_LoadMUS(pathOf(file).c_str());
-    if (!loaded) log::warnOnce("sound:" + file, "cannot play music " + file + ": " + SDL_GetError());
+    const std::string path = pathOf(file);
+    const auto problem = fileProblem(path);
+    Mix_Music* loaded = problem ? nullptr : Mix_LoadMUS(path.c_str());
+    if (!loaded)
+        log::warnOnce("sound:" + file,
+                      "cannot play music " + file + ": " + (problem ? *problem : SDL_GetError()));
     musics_[file] = loaded;
     return loaded;
 }

@@ -142,5 +142,25 @@ TEST_F(SdlMixerAudioTest, MissingOrBrokenFilesAreSilentAndReportedOnce) {
     EXPECT_EQ(log::warningCount(), warningsBefore + 3);
 }
 
+// A sound deleted from the asset folder is said to be missing, in words a parent can act on.
+TEST_F(SdlMixerAudioTest, AMissingSoundIsSaidToBeNotFound) {
+    SdlMixerAudio audio(folder.string());
+    if (!audio.isOpen()) GTEST_SKIP() << "SDL_mixer cannot open even the dummy audio driver here";
+    const std::string effect = uniqueName("deleted_");
+    const std::string music = uniqueName("deleted_music_");
+    fs::create_directory(folder / uniqueName("folder_"));
+    std::vector<std::string> lines;
+    log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    audio.playEffect(1, effect, {});
+    audio.playMusic(music, true);
+    audio.playEffect(2, uniqueName("folder_"), {});
+    log::setSink({});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "cannot play sound " + effect + ": " + (folder / effect).string() + " not found");
+    EXPECT_EQ(lines[1], "cannot play music " + music + ": " + (folder / music).string() + " not found");
+    EXPECT_EQ(lines[2], "cannot play sound " + uniqueName("folder_") + ": " +
+                            (folder / uniqueName("folder_")).string() + " is not a file");
+}
+
 } // namespace
 } // namespace vt
