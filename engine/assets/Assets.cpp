@@ -135,11 +135,14 @@ void Assets::prefetchList(const std::string& manifest, const std::function<bool(
 std::shared_ptr<const ParticleConfig> Assets::particleConfig(const std::string& name) {
     if (auto found = particleConfigs_.find(name); found != particleConfigs_.end()) return found->second;
     std::string error;
+    std::string ignored;
     std::optional<ParticleConfig> config;
-    if (auto text = readText(name, &error)) config = parseParticleConfig(*text, name, &error);
+    if (auto text = readText(name, &error)) config = parseParticleConfig(*text, name, &error, &ignored);
     if (!config) {
         log::warnOnce("particles:" + name, "particle file unusable, using a white burst: " + error);
         config = defaultParticleBurst();
+    } else if (!ignored.empty()) {
+        log::warnOnce("particles:" + name, ignored);
     }
     auto shared = std::make_shared<const ParticleConfig>(std::move(*config));
     particleConfigs_.emplace(name, shared);
