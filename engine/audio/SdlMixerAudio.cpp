@@ -105,11 +105,12 @@ bool SdlMixerAudio::startDevice() {
 void SdlMixerAudio::releaseAll() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [file, loaded] : chunks_)
-        if (loaded) Mix_FreeChunk(loaded);
+    for (auto& [file, cached] : chunks_)
+        if (cached.chunk) Mix_FreeChunk(cached.chunk);
     for (auto& [file, loaded] : musics_)
         if (loaded) Mix_FreeMusic(loaded);
     chunks_.clear();
+    soundBytes_ = 0;
     musics_.clear();
 }
 
@@ -120,15 +121,50 @@ std::string SdlMixerAudio::pathOf(const std::string& file) const {
 
 Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     const auto found = chunks_.find(file);
-    if (found != chunks_.end()) return found->second;
+    if (found != chunks_.end()) {
+        found->second.lastUse = ++uses_;
+        return found->second.chunk;
+    }
     const std::string path = pathOf(file);
     const auto problem = fileProblem(path);
     Mix_Chunk* loaded = problem ? nullptr : Mix_LoadWAV(path.c_str());
     if (!loaded)
         log::warnOnce("sound:" + file,
                       "cannot play sound " + file + ": " + (problem ? *problem : SDL_GetError()));
-    chunks_[file] = loaded;
+    chunks_[file] = {loaded, ++uses_};
+    if (loaded) soundBytes_ += loaded->alen;
+    keepSoundsWithinBudget(file);
     return loaded;
+}
+
+size_t SdlMixerAudio::cachedSoundCount() const {
+    return static_cast<size_t>(std::count_if(
+        chunks_.begin(), chunks_.end(), [](const auto& entry) { return entry.second.chunk != nullptr; }));
+}
+
+void SdlMixerAudio::setSoundBudget(size_t bytes) {
+    soundBudget_ = bytes;
+    keepSoundsWithinBudget({});
+}
+
+bool SdlMixerAudio::isSounding(const Mix_Chunk* sound) const {
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == sound) return true;
+    return false;
+}
+
+void SdlMixerAudio::keepSoundsWithinBudget(const std::string& spared) {
+    while (soundBytes_ > soundBudget_) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+            if (it->second.chunk && it->first != spared && !isSounding(it->second.chunk) &&
+                (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == chunks_.end()) return;
+        soundBytes_ -= oldest->second.chunk->alen;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
+    }
 }
 
 Mix_Music* SdlMixerAudio::music(const std::string& file) {
