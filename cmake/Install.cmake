@@ -44,4 +44,8 @@ include(CPack)
 if(VORLENTIDE_TESTS)
   add_test(NAME Install.IntoAPrefixPlaysFromAnywhereAndValidates
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  add_test(NAME Install.TheWindowBelongsToItsMenuEntryAndSaysMissingAssets
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/window_test.sh $<TARGET_FILE:vorlentide> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(Install.TheWindowBelongsToItsMenuEntryAndSaysMissingAssets PROPERTIES SKIP_RETURN_CODE 77
+                       TIMEOUT 120)
 endif()
