@@ -36,6 +36,7 @@ test=(
     libgtest-dev
     chromium
     xvfb x11-utils
+    strace
 )
 
 usage() {
