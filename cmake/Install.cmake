@@ -25,6 +25,10 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES art/icon/vorlentide.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES packaging/${VT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${VT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vorlentide.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The make-it-for-real cards, when made (cmake --build <build> --target cards).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/cards/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide/cards OPTIONAL)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide)
 install(FILES art/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide RENAME ART-LICENSE)
 install(FILES ${CMAKE_BINARY_DIR}/assets/LemonMilk-LICENSE.txt ${CMAKE_BINARY_DIR}/assets/BradBunR-LICENSE.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide)
