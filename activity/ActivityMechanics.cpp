@@ -246,7 +246,7 @@ void ActivityLayer::moveToFinger(vt::Node* item, int z) {
 }
 
 void ActivityLayer::showNameLabel(const std::string& text, vt::Vec2 offset) {
-    nameLabel->setString(text);
+    nameLabel->setString(game::tr(text));
     game::speak(text);
     nameLabel->setVisible(true);
     nameLabel->setPosition(touchPoint + design(offset));

@@ -1,5 +1,7 @@
 #include "app/GameState.h"
 
+#include "app/Language.h"
+
 #include "app/Voice.h"
 #include "engine/automation/Json.h"
 
@@ -69,6 +71,7 @@ constexpr PictureEntry kPictures[] = {
 
 void resetGameState() {
     resetVoice();
+    useLanguage(kSourceLanguage);
     isMusic = 1;
     isVocal = 1;
     Scale_XY = 1.0f;

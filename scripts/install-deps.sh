@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake pkg-config git \
-    libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev \
+    libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev libharfbuzz-dev gettext fonts-noto-core \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame \
     fonts-comfortaa fonts-leckerli-one fontconfig imagemagick python3 fonts-dejavu-core \

@@ -26,8 +26,9 @@ LABEL = re.compile(r"\.label\s*=|showNameLabel\s*\(")
 LITERAL_GROUP = re.compile(r"((?:\"(?:[^\"\\\n]|\\.)*\"\s*)+)")
 LITERAL = re.compile(r"\"((?:[^\"\\\n]|\\.)*)\"")
 # A project row opens with its number, activity class and map page; its title follows.
-TITLE_ROW = re.compile(r"\{\s*\d+\s*,\s*\"\w+\"\s*,\s*\d+\s*,\s*((?:\"(?:[^\"\\\n]|\\.)*\"\s*)+)")
-CREATION_TITLE = re.compile(r"kCreationTitle\s*=\s*((?:\"(?:[^\"\\\n]|\\.)*\"\s*)+)")
+# Texts are marked for the message catalogue, N_("..."), where they are defined.
+TITLE_ROW = re.compile(r"\{\s*\d+\s*,\s*\"\w+\"\s*,\s*\d+\s*,\s*(?:N_\(\s*)?((?:\"(?:[^\"\\\n]|\\.)*\"\s*)+)")
+CREATION_TITLE = re.compile(r"kCreationTitle\s*=\s*(?:N_\(\s*)?((?:\"(?:[^\"\\\n]|\\.)*\"\s*)+)")
 ESCAPES = {"n": "\n", "t": "\t", "\\": "\\", '"': '"', "'": "'", "?": "?"}
 TEXT_FOLDERS = ("crafts", "activity")
 
