@@ -6,6 +6,11 @@
 namespace vt::log {
 namespace {
 bool quietMode = false;
+#ifdef NDEBUG
+bool verboseMode = false;
+#else
+bool verboseMode = true;
+#endif
 int warnings = 0;
 std::set<std::string>& seenKeys() {
     static std::set<std::string> keys;
@@ -18,7 +23,7 @@ void info(const std::string& message) {
 }
 
 void debug(const std::string& tag, const std::string& message) {
-    if (!quietMode) std::fprintf(stderr, "D/%s: %s\n", tag.c_str(), message.c_str());
+    if (verboseMode && !quietMode) std::fprintf(stderr, "D/%s: %s\n", tag.c_str(), message.c_str());
 }
 
 void warn(const std::string& message) {
@@ -28,6 +33,10 @@ void warn(const std::string& message) {
 
 void warnOnce(const std::string& key, const std::string& message) {
     if (seenKeys().insert(key).second) warn(message);
+}
+
+void setVerbose(bool verbose) {
+    verboseMode = verbose;
 }
 
 void setQuiet(bool quiet) {
