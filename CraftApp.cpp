@@ -1,6 +1,7 @@
 #include "CraftApp.h"
 
 #include "app/GameState.h"
+#include "app/Language.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Dump.h"
 #include "engine/director/Director.h"
@@ -43,6 +44,7 @@ bool CraftApp::applicationDidFinishLaunching() {
     services::startAnalytics();
     services::startPushNotifications();
     writeFirstStartSettings();
+    game::startLanguage();
 
     vt::View& view = takeOrCreateView();
     isIphon5 = true;

@@ -71,7 +71,7 @@ constexpr PictureEntry kPictures[] = {
 
 void resetGameState() {
     resetVoice();
-    useLanguage(kSourceLanguage);
+    resetLanguage();
     isMusic = 1;
     isVocal = 1;
     Scale_XY = 1.0f;

@@ -23,6 +23,7 @@ const std::vector<std::string> kScriptFonts{"LemonMilk.otf", "Devanagari.ttf"};
 struct LanguageState {
     std::string current = kSourceLanguage;
     std::optional<std::string> chosen;
+    std::string requested;
     std::shared_ptr<const vt::MessageCatalog> catalog;
 };
 
@@ -140,8 +141,12 @@ void useLanguage(const std::string& code) {
     vt::setTextLanguage(shown);
 }
 
-void startLanguage(const std::string& requested) {
-    if (!requested.empty()) return useLanguage(requested);
+void requestLanguage(const std::string& code) {
+    state().requested = code;
+}
+
+void startLanguage() {
+    if (!state().requested.empty()) return useLanguage(state().requested);
     const std::string kept = vt::Settings::instance().getString(kLanguageSettingKey);
     if (!kept.empty()) return useLanguage(kept);
     const std::string system = matchLanguage(systemLanguages());
@@ -159,6 +164,11 @@ bool chooseLanguage(const std::string& code) {
 
 void applyChosenLanguage() {
     if (state().chosen) useLanguage(*state().chosen);
+}
+
+void resetLanguage() {
+    state().requested.clear();
+    useLanguage(kSourceLanguage);
 }
 
 const std::string& currentLanguage() {

@@ -34,9 +34,11 @@ std::string matchLanguage(const std::vector<std::string>& wanted);
 // The system's languages, most wanted first, from LANGUAGE (a ':' list), LC_ALL, LC_MESSAGES, LANG.
 std::vector<std::string> systemLanguages();
 
-// Chooses the language at start-up: `requested` (from `--lang`, may be empty) first, then the
-// settings, then the system's. Takes effect at once.
-void startLanguage(const std::string& requested = "");
+// The language asked for on the command line (`--lang`); empty for none.
+void requestLanguage(const std::string& code);
+// Chooses the language at start-up: the one asked for on the command line first, then the grown-ups'
+// choice in the settings, then the system's. Takes effect at once.
+void startLanguage();
 // The grown-ups' choice: kept in the settings and shown from the next screen on. False (nothing
 // changes) for a language the game does not have.
 bool chooseLanguage(const std::string& code);
@@ -45,6 +47,8 @@ void applyChosenLanguage();
 // Shows `code` at once (English for a language the game does not have, logged once).
 void useLanguage(const std::string& code);
 const std::string& currentLanguage();
+// English, nothing asked for or chosen (a new run in the same process).
+void resetLanguage();
 
 // The text to show for the English `source` in the current language; `source` itself when the
 // catalogue has no translation.
