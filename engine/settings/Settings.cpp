@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/settings/SettingsFile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,6 +45,8 @@ void Settings::open(const std::string& folder, const std::string& owner) {
     folder_ = folder;
     owner_ = owner;
     values_.clear();
+    numbers_.clear();
+    texts_.clear();
     keepFileAsIs_ = false;
     settings_file::removeStaleTemporaries(folder, kFileName);
     std::string text;
@@ -65,6 +68,8 @@ void Settings::open(const std::string& folder, const std::string& owner) {
     }
     auto parsed = settings_file::parse(text);
     values_ = std::move(parsed.values);
+    numbers_ = std::move(parsed.numbers);
+    texts_ = std::move(parsed.texts);
     if (parsed.badLines > 0)
         reportBadFile(filePath(), std::to_string(parsed.badLines) + " unreadable line(s)");
 }
@@ -74,14 +79,57 @@ bool Settings::getBool(const std::string& key, bool defaultValue) const {
     return found == values_.end() ? defaultValue : found->second;
 }
 
+bool Settings::acceptsKey(const std::string& key) const {
+    if (settings_file::isValidKey(key)) return true;
+    log::warn("setting key " + JsonObject::quote(key.substr(0, 64)) +
+              " refused: use letters, digits, '_', '.', '-'");
+    return false;
+}
+
+void Settings::forgetOtherKinds(const std::string& key) {
+    values_.erase(key);
+    numbers_.erase(key);
+    texts_.erase(key);
+}
+
 void Settings::setBool(const std::string& key, bool value) {
-    if (!settings_file::isValidKey(key)) {
-        log::warn("setting key " + JsonObject::quote(key.substr(0, 64)) +
-                  " refused: use letters, digits, '_', '.', '-'");
+    if (!acceptsKey(key)) return;
+    Trace::instance().write("setting", JsonObject().add("op", "set").add("key", key).add("value", value));
+    forgetOtherKinds(key);
+    values_[key] = value;
+}
+
+double Settings::getNumber(const std::string& key, double defaultValue) const {
+    const auto found = numbers_.find(key);
+    return found == numbers_.end() ? defaultValue : found->second;
+}
+
+void Settings::setNumber(const std::string& key, double value) {
+    if (!acceptsKey(key)) return;
+    if (!std::isfinite(value) || std::fabs(value) > 1e9) {
+        log::warn("setting " + key + " refused: the number is out of range");
+        return;
+    }
+    value = std::round(value * 1e6) / 1e6;
+    Trace::instance().write("setting", JsonObject().add("op", "set").add("key", key).add("value", value));
+    forgetOtherKinds(key);
+    numbers_[key] = value;
+}
+
+std::string Settings::getString(const std::string& key, const std::string& defaultValue) const {
+    const auto found = texts_.find(key);
+    return found == texts_.end() ? defaultValue : found->second;
+}
+
+void Settings::setString(const std::string& key, const std::string& value) {
+    if (!acceptsKey(key)) return;
+    if (!settings_file::isValidText(value)) {
+        log::warn("setting " + key + " refused: the text is too long or holds quotes or control characters");
         return;
     }
     Trace::instance().write("setting", JsonObject().add("op", "set").add("key", key).add("value", value));
-    values_[key] = value;
+    forgetOtherKinds(key);
+    texts_[key] = value;
 }
 
 bool Settings::flush() {
@@ -96,7 +144,9 @@ bool Settings::flush() {
         return false;
     }
     std::string error;
-    if (!settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_, owner_), error)) {
+    if (!settings_file::writeAtomically(
+            folder_, kFileName,
+            settings_file::format(settings_file::Parsed{values_, numbers_, texts_, 0}, owner_), error)) {
         log::warn("settings not saved: " + error);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// The boolean key/value store kept across runs in "<folder>/settings.ini". Sets and flushes are traced.
+// The key/value store (true/false, numbers, short texts) kept across runs in "<folder>/settings.ini". Sets
+// and flushes are traced.
 
 #include <functional>
 #include <map>
@@ -29,6 +30,14 @@ class Settings {
     bool getBool(const std::string& key, bool defaultValue = false) const;
     // Keys are letters, digits, '_', '.', '-'; any other key is refused with a warning.
     void setBool(const std::string& key, bool value);
+    // A key holds one kind of value; setting another kind replaces it. Reading a key of another kind
+    // gives the default.
+    double getNumber(const std::string& key, double defaultValue = 0) const;
+    // Finite numbers within +-1e9, kept to six decimals; others are refused with a warning.
+    void setNumber(const std::string& key, double value);
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    // Texts of settings_file::isValidText; others are refused with a warning.
+    void setString(const std::string& key, const std::string& value);
     // Writes the store to disk; false (and one warning) when it cannot, the old file then stays whole.
     bool flush();
     // Called with the file's path after each flush that wrote it (not after a refused one).
@@ -41,7 +50,12 @@ class Settings {
     std::string owner_ = "Game";
     // Set when the file exists but could not be read: writing would lose its keys.
     bool keepFileAsIs_ = false;
+    bool acceptsKey(const std::string& key) const;
+    void forgetOtherKinds(const std::string& key);
+
     std::map<std::string, bool> values_;
+    std::map<std::string, double> numbers_;
+    std::map<std::string, std::string> texts_;
     std::function<void(const std::string& path)> flushListener_;
 };
 

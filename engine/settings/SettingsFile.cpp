@@ -1,12 +1,16 @@
 #include "engine/settings/SettingsFile.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <system_error>
 #include <unistd.h>
 
 namespace vt::settings_file {
@@ -24,17 +28,54 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// True when `line` was understood (blank, comment or a valid entry, which lands in `values`).
-bool parseLine(std::string_view line, std::map<std::string, bool>& values) {
+// A plain decimal: an optional '-', digits, an optional '.' with digits; nothing else.
+std::optional<double> parseNumber(std::string_view text) {
+    if (text.empty() || text.size() > 32) return std::nullopt;
+    std::size_t i = text.front() == '-' ? 1 : 0;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        std::size_t fraction = 0;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            ++fraction;
+        if (fraction == 0) return std::nullopt;
+    }
+    if (digits == 0 || i != text.size()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// True when `line` was understood (blank, comment or a valid entry, which lands in `store`).
+bool parseLine(std::string_view line, Parsed& store) {
     line = trimmed(line);
     if (line.empty() || line.front() == '#') return true;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) return false;
     const std::string_view key = trimmed(line.substr(0, equals));
     const std::string_view value = trimmed(line.substr(equals + 1));
-    if (!isValidKey(key) || (value != "true" && value != "false")) return false;
-    values[std::string(key)] = value == "true";
+    if (!isValidKey(key)) return false;
+    const std::string name(key);
+    if (value == "true" || value == "false") {
+        store.values[name] = value == "true";
+    } else if (const auto number = parseNumber(value)) {
+        store.numbers[name] = *number;
+    } else if (value.size() >= 2 && value.front() == '"' && value.back() == '"' &&
+               isValidText(value.substr(1, value.size() - 2))) {
+        store.texts[name] = std::string(value.substr(1, value.size() - 2));
+    } else {
+        return false;
+    }
     return true;
+}
+
+std::string formatNumber(double value) {
+    char text[40];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return error == std::errc() ? std::string(text, end) : "0";
 }
 
 std::string systemError(const std::string& what) {
@@ -80,21 +121,40 @@ bool isValidKey(std::string_view key) {
     return true;
 }
 
+bool isValidText(std::string_view text) {
+    if (text.size() > kMaxTextLength) return false;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7f || ch == '"' || ch == '\\') return false;
+    }
+    return true;
+}
+
 Parsed parse(std::string_view text) {
     Parsed parsed;
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        if (!parseLine(line, parsed.values)) ++parsed.badLines;
+        if (!parseLine(line, parsed)) ++parsed.badLines;
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return parsed;
 }
 
 std::string format(const std::map<std::string, bool>& values, const std::string& owner) {
+    Parsed store;
+    store.values = values;
+    return format(store, owner);
+}
+
+std::string format(const Parsed& store, const std::string& owner) {
     std::string text = "# " + owner + " settings\n";
-    for (const auto& [key, value] : values)
+    for (const auto& [key, value] : store.values)
         text += key + (value ? "=true\n" : "=false\n");
+    for (const auto& [key, value] : store.numbers)
+        text += key + "=" + formatNumber(value) + "\n";
+    for (const auto& [key, value] : store.texts)
+        text += key + "=\"" + value + "\"\n";
     return text;
 }
 

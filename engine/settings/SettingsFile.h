@@ -1,5 +1,6 @@
 #pragma once
-// The settings file: one `key=true|false` a line, '#' comments. Written whole to a new file that is
+// The settings file: one `key=value` a line, '#' comments; a value is true or false, a decimal number
+// (0.75, -3) or a text in double quotes ("fr"). Written whole to a new file that is
 // then renamed over the old one, so a crash leaves either the old store or the new, never half of one.
 
 #include <cstddef>
@@ -16,12 +17,20 @@ constexpr std::size_t kMaxFileSize = 1 << 20;
 // Letters, digits, '_', '.', '-'; not empty, at most kMaxKeyLength.
 bool isValidKey(std::string_view key);
 
+constexpr std::size_t kMaxTextLength = 256;
+
+// Printable ASCII and UTF-8 bytes without '"', '\\' or control characters, at most kMaxTextLength.
+bool isValidText(std::string_view text);
+
 struct Parsed {
     std::map<std::string, bool> values;
-    int badLines = 0; // lines that are neither blank, comment, nor a valid key=true|false
+    std::map<std::string, double> numbers;
+    std::map<std::string, std::string> texts;
+    int badLines = 0; // lines that are neither blank, comment, nor a valid key=value
 };
 Parsed parse(std::string_view text);
 std::string format(const std::map<std::string, bool>& values, const std::string& owner);
+std::string format(const Parsed& store, const std::string& owner);
 
 enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 // Reads the whole file into `text` (up to kMaxFileSize bytes); `error` says why when not Ok.
