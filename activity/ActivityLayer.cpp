@@ -164,7 +164,7 @@ void ActivityLayer::addNameLabel() {
     nameLabel = addChild(vt::Label::createWithBMFont("font.fnt", game::tr(N_("Broken Jar"))));
     nameLabel->setName("nameLabel");
     nameLabel->setFontSize(30);
-    nameLabel->setMaxSize({440, 0});
+    nameLabel->setMaxSize({kNameRoom, 0});
     park(nameLabel);
     setDesignScale(nameLabel);
 }

@@ -55,6 +55,7 @@ struct MatchCase {
     const char* name;
     std::vector<std::string> wanted;
     const char* chosen;
+    friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MatchLanguageTest : public gametest::GameFixture, public ::testing::WithParamInterface<MatchCase> {};
@@ -69,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"modifier", {"fr_FR@euro"}, "fr"}, MatchCase{"capitals", {"RU_ru"}, "ru"},
                       MatchCase{"firstKnown", {"de_DE", "pt", "it_IT"}, "it"},
                       MatchCase{"cLocale", {"C"}, "en"}, MatchCase{"posix", {"POSIX"}, "en"},
-                      MatchCase{"english", {"en_GB.UTF-8", "es"}, "en"}, MatchCase{"unknown", {"de", "ja"}, ""},
-                      MatchCase{"nothing", {}, ""}),
+                      MatchCase{"english", {"en_GB.UTF-8", "es"}, "en"},
+                      MatchCase{"unknown", {"de", "ja"}, ""}, MatchCase{"nothing", {}, ""}),
     testkit::CaseName());
 
 // Sets the locale variables for one case and puts them back after it.
@@ -103,6 +104,7 @@ struct SystemCase {
     const char* name;
     std::map<std::string, std::string> environment;
     const char* shown;
+    friend void PrintTo(const SystemCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SystemLanguageTest : public gametest::GameFixture, public ::testing::WithParamInterface<SystemCase> {
@@ -128,16 +130,17 @@ TEST_P(SystemLanguageTest, StartsInTheSystemsLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, SystemLanguageTest,
-    ::testing::Values(SystemCase{"nothingSet", {}, "en"}, SystemCase{"lang", {{"LANG", "ru_RU.UTF-8"}}, "ru"},
-                      SystemCase{"messagesOverLang", {{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}}, "es"},
-                      SystemCase{"allOverMessages", {{"LC_MESSAGES", "es_ES.UTF-8"}, {"LC_ALL", "it_IT.UTF-8"}}, "it"},
-                      SystemCase{"languageList", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:mr:hi"}}, "mr"},
-                      SystemCase{"languageOffInC", {{"LANG", "C"}, {"LANGUAGE", "hi"}}, "en"},
-                      SystemCase{"unknownFallsBack", {{"LANG", "ja_JP.UTF-8"}}, "en"}),
+    ::testing::Values(
+        SystemCase{"nothingSet", {}, "en"}, SystemCase{"lang", {{"LANG", "ru_RU.UTF-8"}}, "ru"},
+        SystemCase{"messagesOverLang", {{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}}, "es"},
+        SystemCase{"allOverMessages", {{"LC_MESSAGES", "es_ES.UTF-8"}, {"LC_ALL", "it_IT.UTF-8"}}, "it"},
+        SystemCase{"languageList", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:mr:hi"}}, "mr"},
+        SystemCase{"languageOffInC", {{"LANG", "C"}, {"LANGUAGE", "hi"}}, "en"},
+        SystemCase{"unknownFallsBack", {{"LANG", "ja_JP.UTF-8"}}, "en"}),
     testkit::CaseName());
 
 TEST_F(SystemLanguageTest, TheCommandLineComesFirstThenTheGrownUpsChoiceThenTheSystem) {
-    const ScopedLocale locale({{"LANG", "fr_FR.UTF-8"}});
+    const ScopedLocale locale(std::map<std::string, std::string>{{"LANG", "fr_FR.UTF-8"}});
     vt::Settings::instance().setString(game::kLanguageSettingKey, "it");
     game::requestLanguage("mr");
     game::startLanguage();
@@ -184,6 +187,7 @@ struct ShownCase {
     const char* language;
     int project;
     const char* title;
+    friend void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.language; }
 };
 
 class TranslatedCardTest : public gametest::GameFixture, public ::testing::WithParamInterface<ShownCase> {
@@ -192,6 +196,7 @@ class TranslatedCardTest : public gametest::GameFixture, public ::testing::WithP
         game::useLanguage("en");
         gametest::GameFixture::TearDown();
     }
+    std::shared_ptr<vt::Sprite> picture_;
 };
 
 TEST_P(TranslatedCardTest, TheIntroCardShowsTheTitleInTheLanguageInsideTheBoard) {
@@ -218,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"fr", 10, "Fais des tampons de peinture\navec des bouchons de bouteille"},
                       ShownCase{"it", 9, "Fai un barattolo della calma\ncon un vecchio barattolo di vetro"},
                       ShownCase{"en", 9, "Make a calm-down jar\nfrom an old glass jar"}),
-    [](const auto& info) { return std::string(info.param.language); });
+    testkit::CaseName());
 
 TEST_F(TranslatedCardTest, TheExitQuestionIsAskedInTheLanguage) {
     game::useLanguage("fr");

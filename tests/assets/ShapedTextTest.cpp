@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/OutlineFont.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -51,14 +52,19 @@ TEST_F(ShapedText, DevanagariIsShapedNotSetLetterByLetter) {
     auto font = OutlineFont::load(Assets::instance().pathFor("Devanagari.ttf"), nullptr);
     ASSERT_TRUE(font);
     font->setPixelSize(48);
-    // क + virama + य join into one conjunct, and the vowel sign ि is drawn before the consonant it
-    // follows in the text: shaped runs are narrower than their letters side by side, and differ.
-    for (const std::u32string run : {utf32(U"क्या"), utf32(U"प्यारा"), utf32(U"कि")}) {
+    // क + virama + य join into one conjunct: shaped runs are narrower than their letters side by side.
+    for (const std::u32string& run : {utf32(U"क्या"), utf32(U"प्यारा")}) {
         float letters = 0;
         for (char32_t c : run)
             letters += font->advance(c);
         EXPECT_LT(font->runWidth(run), letters - 1) << "a run of " << run.size() << " letters";
     }
+    // The vowel sign ि is written after its consonant and drawn before it.
+    const std::u32string ki = U"कि";
+    Image shaped(80, 80), lettered(80, 80);
+    font->drawRun(shaped, ki, 10, 60);
+    font->GlyphFont::drawRun(lettered, ki, 10, 60);
+    EXPECT_FALSE(samePixels(shaped, lettered));
 }
 
 TEST_F(ShapedText, ALatinBitmapLabelShowsDevanagariInTheScriptFont) {
@@ -72,9 +78,9 @@ TEST_F(ShapedText, ALatinBitmapLabelShowsDevanagariInTheScriptFont) {
 TEST_F(ShapedText, LettersTheBitmapFontLacksComeFromTheScriptFontsAlone) {
     const TextStyle label{"font.fnt", 30, TextAlign::Center, {}};
     // Latin letters stay in the bitmap font; the accented one and the Cyrillic word take the outline.
-    const Image english = renderText("Glue", label);
+    const Image standIn = renderText("Glu?", label);
     const Image withAccent = renderText("Glué", label);
-    EXPECT_GT(withAccent.width(), english.width());
+    EXPECT_FALSE(samePixels(withAccent, standIn)) << "é is drawn, not the bitmap font's stand-in";
     EXPECT_GT(inkColumns(renderText("Клей", label)), 30);
 }
 
@@ -92,6 +98,7 @@ struct FitCase {
     const char* name;
     const char* text;
     Size fit;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FitTest : public ShapedText, public ::testing::WithParamInterface<FitCase> {};
@@ -102,7 +109,9 @@ TEST_P(FitTest, TextLargerThanItsRoomShrinksOrWrapsIntoIt) {
     style.fit = GetParam().fit;
     const Image fitted = renderText(GetParam().text, style);
     EXPECT_LE(fitted.width(), GetParam().fit.width);
-    if (GetParam().fit.height > 0) EXPECT_LE(fitted.height(), GetParam().fit.height);
+    if (GetParam().fit.height > 0) {
+        EXPECT_LE(fitted.height(), GetParam().fit.height);
+    }
     EXPECT_LT(fitted.width(), full.width());
     EXPECT_GT(inkColumns(fitted), fitted.width() / 2) << "the text is still drawn";
 }
@@ -110,9 +119,10 @@ TEST_P(FitTest, TextLargerThanItsRoomShrinksOrWrapsIntoIt) {
 INSTANTIATE_TEST_SUITE_P(
     Rooms, FitTest,
     ::testing::Values(FitCase{"shrinks", "Сделай настольную лампу", {500, 0}},
-                      FitCase{"wraps", "Fais des tampons de peinture avec des bouchons de bouteille", {500, 300}},
+                      FitCase{
+                          "wraps", "Fais des tampons de peinture avec des bouchons de bouteille", {500, 300}},
                       FitCase{"devanagari", "बाटल्यांच्या जुन्या झाकणांपासून रंगाचे ठसे बनवा", {420, 260}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testkit::CaseName());
 
 } // namespace
 } // namespace vt

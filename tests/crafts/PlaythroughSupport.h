@@ -4,7 +4,6 @@
 
 #include "CraftApp.h"
 #include "app/GameState.h"
-#include "app/Language.h"
 #include "crafts/CraftRegistry.h"
 #include "engine/platform/Runner.h"
 #include "tests/activity/ActivityTestSupport.h"
@@ -42,23 +41,22 @@ inline bool has(const std::string& line, const std::string& needle) {
     return line.find(needle) != std::string::npos;
 }
 
-// `script` is a file name in scripts/, played in `language` (English when empty). One folder per
-// process: other checkouts may play the same script at the same time.
-inline Played play(const std::string& script, const std::string& language = "", bool shots = true) {
+// `script` is a file name in scripts/. One folder per process: other checkouts may play the same
+// script at the same time.
+inline Played play(const std::string& script) {
     Played run;
     run.folder = fs::temp_directory_path() /
-                 ("vorlentide_" + fs::path(script).stem().string() + language + "_" + std::to_string(getpid()));
+                 ("vorlentide_" + fs::path(script).stem().string() + "_" + std::to_string(getpid()));
     fs::remove_all(run.folder);
     fs::create_directories(run.folder / "settings");
     game::resetGameState();
-    game::requestLanguage(language);
     crafts::registerAll();
 
     vt::LaunchOptions options;
     options.headless = true;
     options.scriptFile = std::string(VT_SOURCE_DIR "/scripts/") + script;
     options.traceFile = (run.folder / "trace.jsonl").string();
-    if (shots) options.shotsDir = (run.folder / "shots").string();
+    options.shotsDir = (run.folder / "shots").string();
     options.settingsDir = (run.folder / "settings").string();
     options.assetsDir = VT_BINARY_DIR "/assets";
     options.seed = 7;
