@@ -1,7 +1,7 @@
 #include "app/GameState.h"
 
 #include "app/Language.h"
-
+#include "app/Shelf.h"
 #include "app/Voice.h"
 #include "engine/automation/Json.h"
 
@@ -72,6 +72,7 @@ constexpr PictureEntry kPictures[] = {
 void resetGameState() {
     resetVoice();
     resetLanguage();
+    Shelf::instance().close();
     isMusic = 1;
     isVocal = 1;
     Scale_XY = 1.0f;

@@ -36,6 +36,7 @@ test=(
     "${play[@]}" "${web[@]}" "${package[@]}"
     libgtest-dev
     chromium
+    strace
 )
 
 usage() {

@@ -1,16 +1,13 @@
 #include "engine/settings/SettingsFile.h"
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <system_error>
 #include <unistd.h>
 
 namespace vt::settings_file {
@@ -28,54 +25,24 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// A plain decimal: an optional '-', digits, an optional '.' with digits; nothing else.
-std::optional<double> parseNumber(std::string_view text) {
-    if (text.empty() || text.size() > 32) return std::nullopt;
-    std::size_t i = text.front() == '-' ? 1 : 0;
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        std::size_t fraction = 0;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            ++fraction;
-        if (fraction == 0) return std::nullopt;
-    }
-    if (digits == 0 || i != text.size()) return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+struct Entry {
+    std::string_view key, value;
+};
 
-// True when `line` was understood (blank, comment or a valid entry, which lands in `store`).
-bool parseLine(std::string_view line, Parsed& store) {
+// The key and value of an entry line; nothing for blanks, comments and lines that are not key=value.
+std::optional<Entry> entryOf(std::string_view line) {
     line = trimmed(line);
-    if (line.empty() || line.front() == '#') return true;
+    if (line.empty() || line.front() == '#') return std::nullopt;
     const auto equals = line.find('=');
-    if (equals == std::string_view::npos) return false;
-    const std::string_view key = trimmed(line.substr(0, equals));
-    const std::string_view value = trimmed(line.substr(equals + 1));
-    if (!isValidKey(key)) return false;
-    const std::string name(key);
-    if (value == "true" || value == "false") {
-        store.values[name] = value == "true";
-    } else if (const auto number = parseNumber(value)) {
-        store.numbers[name] = *number;
-    } else if (value.size() >= 2 && value.front() == '"' && value.back() == '"' &&
-               isValidText(value.substr(1, value.size() - 2))) {
-        store.texts[name] = std::string(value.substr(1, value.size() - 2));
-    } else {
-        return false;
-    }
-    return true;
+    if (equals == std::string_view::npos) return std::nullopt;
+    const Entry entry{trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1))};
+    if (!isValidKey(entry.key) || !isValidValue(entry.value)) return std::nullopt;
+    return entry;
 }
 
-std::string formatNumber(double value) {
-    char text[40];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    return error == std::errc() ? std::string(text, end) : "0";
+bool isBlankOrComment(std::string_view line) {
+    line = trimmed(line);
+    return line.empty() || line.front() == '#';
 }
 
 std::string systemError(const std::string& what) {
@@ -121,13 +88,9 @@ bool isValidKey(std::string_view key) {
     return true;
 }
 
-bool isValidText(std::string_view text) {
-    if (text.size() > kMaxTextLength) return false;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7f || ch == '"' || ch == '\\') return false;
-    }
-    return true;
+bool isValidValue(std::string_view value) {
+    if (value.size() > kMaxValueLength || value != trimmed(value)) return false;
+    return value.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos;
 }
 
 Parsed parse(std::string_view text) {
@@ -135,26 +98,33 @@ Parsed parse(std::string_view text) {
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        if (!parseLine(line, parsed)) ++parsed.badLines;
+        if (const auto entry = entryOf(line))
+            parsed.values[std::string(entry->key)] = std::string(entry->value);
+        else if (!isBlankOrComment(line))
+            ++parsed.badLines;
+        parsed.lines.emplace_back(line);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return parsed;
 }
 
-std::string format(const std::map<std::string, bool>& values, const std::string& owner) {
-    Parsed store;
-    store.values = values;
-    return format(store, owner);
-}
-
-std::string format(const Parsed& store, const std::string& owner) {
-    std::string text = "# " + owner + " settings\n";
-    for (const auto& [key, value] : store.values)
-        text += key + (value ? "=true\n" : "=false\n");
-    for (const auto& [key, value] : store.numbers)
-        text += key + "=" + formatNumber(value) + "\n";
-    for (const auto& [key, value] : store.texts)
-        text += key + "=\"" + value + "\"\n";
+std::string format(const std::vector<std::string>& lines, const Values& values, const std::string& owner) {
+    // The last line of a key is the one that counts when read; earlier ones stay as they were.
+    std::map<std::string_view, std::size_t> lastLineOf;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (const auto entry = entryOf(lines[i])) lastLineOf[entry->key] = i;
+    std::string text = lines.empty() ? "# " + owner + " settings\n" : "";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto entry = entryOf(lines[i]);
+        const auto value = entry ? values.find(std::string(entry->key)) : values.end();
+        if (value != values.end() && lastLineOf[entry->key] == i && value->second != entry->value)
+            text += value->first + "=" + value->second;
+        else
+            text += lines[i];
+        text += '\n';
+    }
+    for (const auto& [key, value] : values)
+        if (!lastLineOf.contains(key)) text += key + "=" + value + "\n";
     return text;
 }
 

@@ -3,7 +3,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
-#include "engine/settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +31,9 @@ class SettingsValuesTest : public ::testing::Test {
         log::setQuiet(false);
         fs::remove_all(root);
     }
+    void writeStore(const std::string& bytes) const {
+        std::ofstream(root / Settings::kFileName, std::ios::binary) << bytes;
+    }
     fs::path root;
 };
 
@@ -42,7 +44,7 @@ TEST_F(SettingsValuesTest, NumbersAndTextsSurviveIntoTheNextRun) {
         first.setNumber("musicVolume", 0.35);
         first.setNumber("offset", -12);
         first.setString("language", "fr");
-        first.setString("greeting", "Grüß dich, ça va?");
+        first.setString("greeting", "Grüß dich, \"ça va?\"");
         first.setBool("gentleMode", true);
         ASSERT_TRUE(first.flush());
     }
@@ -51,22 +53,9 @@ TEST_F(SettingsValuesTest, NumbersAndTextsSurviveIntoTheNextRun) {
     EXPECT_DOUBLE_EQ(second.getNumber("musicVolume", 1), 0.35);
     EXPECT_DOUBLE_EQ(second.getNumber("offset"), -12);
     EXPECT_EQ(second.getString("language"), "fr");
-    EXPECT_EQ(second.getString("greeting"), "Grüß dich, ça va?");
+    EXPECT_EQ(second.getString("greeting"), "Grüß dich, \"ça va?\"");
     EXPECT_TRUE(second.getBool("gentleMode"));
     EXPECT_EQ(second.getString("neverWritten", "en"), "en");
-}
-
-TEST_F(SettingsValuesTest, AKeyHoldsOneKindOfValue) {
-    Settings settings;
-    settings.open(root.string());
-    settings.setBool("key", true);
-    settings.setNumber("key", 2);
-    EXPECT_TRUE(settings.getBool("key", true)) << "the true is gone: the default is read";
-    EXPECT_FALSE(settings.getBool("key", false));
-    EXPECT_DOUBLE_EQ(settings.getNumber("key"), 2);
-    settings.setString("key", "two");
-    EXPECT_DOUBLE_EQ(settings.getNumber("key", -1), -1);
-    EXPECT_EQ(settings.getString("key"), "two");
 }
 
 TEST_F(SettingsValuesTest, ValuesThatCannotBeWrittenBackAreRefused) {
@@ -78,54 +67,48 @@ TEST_F(SettingsValuesTest, ValuesThatCannotBeWrittenBackAreRefused) {
     settings.setNumber("volume", std::numeric_limits<double>::quiet_NaN());
     settings.setNumber("volume", std::numeric_limits<double>::infinity());
     settings.setNumber("volume", 1e12);
-    settings.setString("language", "say \"hi\"");
     settings.setString("language", "two\nlines");
-    settings.setString("language", std::string(300, 'a'));
-    EXPECT_EQ(log::warningCount() - before, 6);
+    EXPECT_EQ(log::warningCount() - before, 4);
     EXPECT_DOUBLE_EQ(settings.getNumber("volume"), 0.5);
     EXPECT_EQ(settings.getString("language"), "de");
 }
 
-struct LineCase {
-    const char* line;
-    std::optional<double> number;
-    std::optional<std::string> text;
-    int badLines;
+struct NumberCase {
+    const char* text;
+    std::optional<double> number; // nullopt: not a number, the default is read
 };
 
-TEST(SettingsValueLines, AreReadStrictly) {
-    const LineCase cases[] = {
-        {"v=0.75", 0.75, std::nullopt, 0},
-        {"v = -3", -3.0, std::nullopt, 0},
-        {"v=10", 10.0, std::nullopt, 0},
-        {"v=\"fr\"", std::nullopt, "fr", 0},
-        {"v=\"\"", std::nullopt, "", 0},
-        {"v=1e5", std::nullopt, std::nullopt, 1},
-        {"v=.5", std::nullopt, std::nullopt, 1},
-        {"v=5.", std::nullopt, std::nullopt, 1},
-        {"v=0x10", std::nullopt, std::nullopt, 1},
-        {"v=nan", std::nullopt, std::nullopt, 1},
-        {"v=yes", std::nullopt, std::nullopt, 1},
-        {"v=\"open", std::nullopt, std::nullopt, 1},
-        {"v=\"a\"b\"", std::nullopt, std::nullopt, 1},
-        {"v=\"tab\there\"", std::nullopt, std::nullopt, 1},
+TEST_F(SettingsValuesTest, NumbersAreReadStrictly) {
+    const NumberCase cases[] = {
+        {"0.75", 0.75},
+        {"-3", -3.0},
+        {"10", 10.0},
+        {"1e5", std::nullopt},
+        {".5", std::nullopt},
+        {"5.", std::nullopt},
+        {"0x10", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"true", std::nullopt},
+        {"12345678901", std::nullopt},
     };
     for (const auto& c : cases) {
-        const settings_file::Parsed parsed = settings_file::parse(c.line);
-        EXPECT_EQ(parsed.badLines, c.badLines) << c.line;
-        EXPECT_EQ(parsed.numbers.count("v") == 1, c.number.has_value()) << c.line;
-        if (c.number && parsed.numbers.count("v")) {
-            EXPECT_DOUBLE_EQ(parsed.numbers.at("v"), *c.number) << c.line;
-        }
-        EXPECT_EQ(parsed.texts.count("v") == 1, c.text.has_value()) << c.line;
-        if (c.text && parsed.texts.count("v")) {
-            EXPECT_EQ(parsed.texts.at("v"), *c.text) << c.line;
-        }
-        const settings_file::Parsed again = settings_file::parse(settings_file::format(parsed, "test"));
-        EXPECT_EQ(again.badLines, 0) << c.line;
-        EXPECT_EQ(again.numbers, parsed.numbers) << c.line;
-        EXPECT_EQ(again.texts, parsed.texts) << c.line;
+        writeStore(std::string("v=") + c.text + "\n");
+        Settings settings;
+        settings.open(root.string());
+        EXPECT_DOUBLE_EQ(settings.getNumber("v", -42), c.number.value_or(-42)) << c.text;
     }
+}
+
+TEST_F(SettingsValuesTest, NumbersAreWrittenWithSixDecimalsAtMost) {
+    Settings settings;
+    settings.open(root.string());
+    settings.setNumber("a", 1.0 / 3);
+    settings.setNumber("b", 2);
+    settings.setNumber("c", -0.0000001);
+    EXPECT_EQ(settings.getString("a"), "0.333333");
+    EXPECT_EQ(settings.getString("b"), "2");
+    EXPECT_EQ(settings.getString("c"), "0");
 }
 
 } // namespace
