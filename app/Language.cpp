@@ -4,9 +4,9 @@
 #include "engine/assets/Font.h"
 #include "engine/assets/MessageCatalog.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SystemLanguages.h"
 #include "engine/settings/Settings.h"
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,10 +82,6 @@ std::shared_ptr<const vt::MessageCatalog> loadCatalog(const std::string& code) {
     return std::make_shared<const vt::MessageCatalog>(std::move(*catalog));
 }
 
-bool isCLocale(const char* locale) {
-    return locale && (std::string_view(locale) == "C" || std::string_view(locale) == "POSIX");
-}
-
 } // namespace
 
 std::vector<Language> availableLanguages() {
@@ -101,26 +97,6 @@ std::string matchLanguage(const std::vector<std::string>& wanted) {
         if (!code.empty() && isPackaged(code)) return code;
     }
     return {};
-}
-
-std::vector<std::string> systemLanguages() {
-    std::vector<std::string> wanted;
-    auto add = [&wanted](const char* value) {
-        if (value && *value) wanted.emplace_back(value);
-    };
-    // LANGUAGE is a list; as in gettext, the "C" locale turns it off.
-    const char* lcAll = std::getenv("LC_ALL");
-    const char* lcMessages = std::getenv("LC_MESSAGES");
-    const char* lang = std::getenv("LANG");
-    const char* locale = lcAll && *lcAll ? lcAll : lcMessages && *lcMessages ? lcMessages : lang;
-    if (const char* list = std::getenv("LANGUAGE"); list && *list && !isCLocale(locale)) {
-        std::istringstream parts(list);
-        std::string part;
-        while (std::getline(parts, part, ':'))
-            if (!part.empty()) wanted.push_back(part);
-    }
-    add(locale);
-    return wanted;
 }
 
 void useLanguage(const std::string& code) {
@@ -149,7 +125,7 @@ void startLanguage() {
     if (!state().requested.empty()) return useLanguage(state().requested);
     const std::string kept = vt::Settings::instance().getString(kLanguageSettingKey);
     if (!kept.empty()) return useLanguage(kept);
-    const std::string system = matchLanguage(systemLanguages());
+    const std::string system = matchLanguage(vt::systemLanguages());
     useLanguage(system.empty() ? std::string(kSourceLanguage) : system);
 }
 

@@ -5,7 +5,8 @@
 // folder).
 //
 // The language is, in this order: `--lang CODE`, the grown-ups' choice kept in the settings under
-// "language", the system's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), English. A language without a
+// "language", the system's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; the browser's list in the browser),
+// English. A language without a
 // catalogue falls back to English with one log line. A change takes effect at the next screen.
 
 #include <string>
@@ -31,8 +32,6 @@ std::vector<Language> availableLanguages();
 // The first language of `wanted` the game has ("hi_IN.UTF-8" and "hi-IN" give "hi"; "C" and "POSIX"
 // give English); empty when none.
 std::string matchLanguage(const std::vector<std::string>& wanted);
-// The system's languages, most wanted first, from LANGUAGE (a ':' list), LC_ALL, LC_MESSAGES, LANG.
-std::vector<std::string> systemLanguages();
 
 // The language asked for on the command line (`--lang`); empty for none.
 void requestLanguage(const std::string& code);

@@ -16,5 +16,11 @@ if(TARGET assets)
   add_dependencies(assets locale)
 endif()
 if(VORLENTIDE_TESTS AND NOT EMSCRIPTEN)
+  enable_testing()
   add_test(NAME Catalogue.complete COMMAND ${VT_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/check_po.py --repo ${CMAKE_SOURCE_DIR})
+  # Every playthrough in every language, each label of it checked: about ten seconds of two cores.
+  add_test(NAME Languages.playthroughs
+           COMMAND ${VT_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/language_playthroughs.py --game $<TARGET_FILE:vorlentide>
+                   --assets ${VT_ASSET_DIR} --jobs 2)
+  set_tests_properties(Languages.playthroughs PROPERTIES TIMEOUT 900)
 endif()

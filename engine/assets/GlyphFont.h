@@ -31,6 +31,17 @@ class GlyphFont {
     virtual void setLanguage(const std::string&) {}
 };
 
+// Glyph-by-glyph layout gives Latin, Greek and Cyrillic text the pixels it always had; a run with
+// anything that joins, reorders or stacks (Devanagari, combining marks, ...) needs shaping.
+inline bool runNeedsShaping(const std::u32string& run) {
+    for (const char32_t c : run) {
+        const bool combining = c >= 0x0300 && c <= 0x036F;
+        const bool simple = c < 0x0590 || (c >= 0x1D00 && c <= 0x1FFF) || (c >= 0x2000 && c <= 0x2BFF);
+        if (combining || !simple) return true;
+    }
+    return false;
+}
+
 // Hollow boxes, for when no font file at all can be read.
 class BoxFont final : public GlyphFont {
   public:

@@ -56,17 +56,6 @@ bool everyGlyphLoads(FT_Face face) {
     return true;
 }
 
-// Glyph-by-glyph layout gives Latin, Greek and Cyrillic text the pixels it always had; a run with
-// anything that joins, reorders or stacks (Devanagari, combining marks, ...) is shaped by HarfBuzz.
-bool needsShaping(const std::u32string& run) {
-    for (const char32_t c : run) {
-        const bool combining = c >= 0x0300 && c <= 0x036F;
-        const bool simple = c < 0x0590 || (c >= 0x1D00 && c <= 0x1FFF) || (c >= 0x2000 && c <= 0x2BFF);
-        if (combining || !simple) return true;
-    }
-    return false;
-}
-
 struct ShapedGlyph {
     unsigned index;
     float x, y, advance;
@@ -162,7 +151,7 @@ void OutlineFont::setLanguage(const std::string& language) {
 }
 
 float OutlineFont::runWidth(const std::u32string& run) {
-    if (!needsShaping(run)) return GlyphFont::runWidth(run);
+    if (!runNeedsShaping(run)) return GlyphFont::runWidth(run);
     float width = 0;
     for (const ShapedGlyph& glyph : face_->shape(run))
         width += glyph.advance;
@@ -170,7 +159,7 @@ float OutlineFont::runWidth(const std::u32string& run) {
 }
 
 void OutlineFont::drawRun(Image& target, const std::u32string& run, float penX, float baseline) {
-    if (!needsShaping(run)) return GlyphFont::drawRun(target, run, penX, baseline);
+    if (!runNeedsShaping(run)) return GlyphFont::drawRun(target, run, penX, baseline);
     for (const ShapedGlyph& glyph : face_->shape(run)) {
         if (FT_Load_Glyph(face_->ft, glyph.index, FT_LOAD_RENDER) == 0 &&
             face_->ft->glyph->bitmap.pitch >= 0) {

@@ -1,6 +1,7 @@
 #include "engine/assets/Font.h"
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/FontCoverage.h"
 #include "engine/assets/OutlineFont.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Harness.h"
@@ -123,6 +124,33 @@ INSTANTIATE_TEST_SUITE_P(
                           "wraps", "Fais des tampons de peinture avec des bouchons de bouteille", {500, 300}},
                       FitCase{"devanagari", "बाटल्यांच्या जुन्या झाकणांपासून रंगाचे ठसे बनवा", {420, 260}}),
     testkit::CaseName());
+
+} // namespace
+} // namespace vt
+
+namespace vt {
+namespace {
+
+// The browser edition reads which letters a font has from its character map; FreeType answers the same.
+TEST_F(ShapedText, TheCharacterMapAgreesWithFreeType) {
+    for (const char* name : {"LemonMilk.otf", "BradBunR.ttf", "Devanagari.ttf"}) {
+        const std::string bytes = testkit::readFile(Assets::instance().pathFor(name));
+        const auto coverage = FontCoverage::read(bytes);
+        ASSERT_TRUE(coverage) << name;
+        auto font = OutlineFont::load(Assets::instance().pathFor(name), nullptr);
+        ASSERT_TRUE(font) << name;
+        int agreed = 0;
+        for (char32_t c = 0x20; c < 0x3000; ++c) {
+            EXPECT_EQ(coverage->has(c), font->hasGlyph(c))
+                << name << " U+" << std::hex << static_cast<int>(c);
+            agreed += coverage->has(c);
+        }
+        EXPECT_GT(agreed, 60) << name;
+    }
+    EXPECT_FALSE(FontCoverage::read("not a font"));
+    EXPECT_FALSE(
+        FontCoverage::read(testkit::readFile(Assets::instance().pathFor("Devanagari.ttf")).substr(0, 200)));
+}
 
 } // namespace
 } // namespace vt
