@@ -1,5 +1,7 @@
 #include "app/Language.h"
 
+#include "app/Voice.h"
+
 #include "engine/assets/Assets.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/MessageCatalog.h"
@@ -115,6 +117,7 @@ void useLanguage(const std::string& code) {
     languages.chosen.reset();
     vt::setScriptFonts(kScriptFonts);
     vt::setTextLanguage(shown);
+    setVoiceLanguage(shown);
 }
 
 void requestLanguage(const std::string& code) {
