@@ -164,7 +164,7 @@ void ActivityLayer::addHandoverPicture() {
 }
 
 void ActivityLayer::addNameLabel() {
-    nameLabel = addChild(vt::Label::createWithBMFont("font.fnt", "Broken Jar"));
+    nameLabel = addChild(vt::Label::createWithBMFont("font.fnt", game::tr(N_("Broken Jar"))));
     nameLabel->setName("nameLabel");
     nameLabel->setFontSize(30);
     // White letters in a dark halo read on the table, the popups and the art alike; the name is drawn
@@ -173,6 +173,7 @@ void ActivityLayer::addNameLabel() {
     nameLabel->setOutline(game::kLabelOutline);
     nameLabel->setDrawLevel(StartScreen::kOverlayZ - 1);
     nameLabel->setKeptInside(true);
+    nameLabel->setMaxSize({kNameRoom, 0});
     park(nameLabel);
     setDesignScale(nameLabel);
 }

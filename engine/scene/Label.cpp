@@ -52,6 +52,11 @@ void Label::setOutline(const TextOutline& outline) {
     rebuild();
 }
 
+void Label::setMaxSize(Size size) {
+    style_.fit = size;
+    rebuild();
+}
+
 void Label::rebuild() {
     setTexture(makeTexture(renderText(text_, style_), style_.fontFile));
     outlined_ = outline_.enabled() && texture() ? outlineText(texture()->image, outline_) : Image();

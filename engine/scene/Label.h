@@ -20,6 +20,8 @@ class Label : public Sprite {
     void setFontSize(float size);
     void setAlignment(TextAlign align);
     void setDimensions(Size box);
+    // Text larger than `size` shrinks, and then also wraps, until it fits.
+    void setMaxSize(Size size);
     const TextStyle& style() const { return style_; }
     // A halo around the glyphs, drawn past the label's content size: its box and place stay as they are.
     void setOutline(const TextOutline& outline);
