@@ -112,7 +112,8 @@ bool Shelf::hasFinished(int project) const {
 }
 
 bool Shelf::recordFinish(int project) {
-    if (!projectNumbered(project) || hasFinished(project)) return true;
+    if (!projectNumbered(project)) return false;
+    if (hasFinished(project)) return true;
     finished_.push_back(project);
     vt::Trace::instance().write("shelf", vt::JsonObject().add("op", "finished").add("project", project));
     if (!isOpen()) return true;

@@ -33,7 +33,8 @@ class Shelf {
     const std::vector<int>& finished() const { return finished_; }
     bool hasFinished(int project) const;
     // Puts a finished project on the shelf and writes it; a project already there changes nothing.
-    // False (and one warning) when the file could not be written; the shelf in memory keeps it.
+    // False for a number without a project, and (with one warning) when the file could not be
+    // written; the shelf in memory keeps the project then.
     bool recordFinish(int project);
     // Called with the file's path after each write (the browser edition copies it to the page's storage).
     void setWriteListener(std::function<void(const std::filesystem::path&)> listener) {
