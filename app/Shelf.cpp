@@ -113,6 +113,7 @@ bool Shelf::hasFinished(int project) const {
 
 bool Shelf::recordFinish(int project) {
     if (!projectNumbered(project)) return false;
+    if (finishListener_) finishListener_();
     if (hasFinished(project)) return true;
     finished_.push_back(project);
     vt::Trace::instance().write("shelf", vt::JsonObject().add("op", "finished").add("project", project));

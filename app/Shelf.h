@@ -40,11 +40,14 @@ class Shelf {
     void setWriteListener(std::function<void(const std::filesystem::path&)> listener) {
         listener_ = std::move(listener);
     }
+    // Called after every finish of a project, new to the shelf or not.
+    void setFinishListener(std::function<void()> listener) { finishListener_ = std::move(listener); }
 
   private:
     std::filesystem::path folder_;
     std::vector<int> finished_;
     std::function<void(const std::filesystem::path&)> listener_;
+    std::function<void()> finishListener_;
 };
 
 // The shelf file's text for `projects`, and the projects `text` names (bad lines counted).

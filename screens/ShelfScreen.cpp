@@ -9,6 +9,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
+#include "engine/automation/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/Png.h"
@@ -94,6 +95,13 @@ bool ShelfScreen::init() {
     // The newest drawings first.
     std::reverse(drawings_.begin(), drawings_.end());
     showDrawingsPage(0);
+    vt::JsonArray finished;
+    for (const int project : game::Shelf::instance().finished())
+        finished.add(project);
+    vt::Trace::instance().write("shelf", vt::JsonObject()
+                                             .add("op", "show")
+                                             .addRaw("finished", finished.str())
+                                             .add("drawings", static_cast<int>(drawings_.size())));
     handoverPicture = addNamed(*this, "handoverPicture", "Exp_4_Pnl_Blank-paper.png", {0, 0});
     handoverPicture->setPosition(game::parkingPoint);
     handoverPicture->setVisible(false);
