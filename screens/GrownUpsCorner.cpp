@@ -1,5 +1,6 @@
 #include "screens/GrownUpsCorner.h"
 
+#include "app/Language.h"
 #include "app/Layout.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/Audio.h"
@@ -48,6 +49,7 @@ std::shared_ptr<vt::Scene> GrownUpsCorner::createScene() {
 }
 
 bool GrownUpsCorner::init() {
+    game::applyChosenLanguage();
     buildGate();
     listenForTouches(this, &GrownUpsCorner::onTouchBegan, &GrownUpsCorner::onTouchMoved,
                      &GrownUpsCorner::onTouchEnded);
@@ -104,7 +106,8 @@ void GrownUpsCorner::buildGate() {
     ring->setScale(game::designScaleX(), game::designScaleY());
     gateRing = static_cast<vt::ProgressTimer*>(pageNode(ring, 2));
     gateButton = addPicture("gateButton", "gate_button.png", kGateCentre, 1, 3);
-    gateLabel = addText("gateLabel", "For grown-ups: press and hold", {512, 600}, 26, vt::TextAlign::Center);
+    gateLabel = addText("gateLabel", game::tr(N_("For grown-ups: press and hold")), {512, 600}, 26,
+                        vt::TextAlign::Center);
     gateClose = addPicture("gateClose", "corner_close.png", {700, 140}, 0.7f, 4);
     gateClose->setPosition(game::designPoint(512, 150));
     // The gate asks nothing to be read: the hand on the button and the ring that fills say it all.

@@ -3,6 +3,7 @@
 #include "app/ChildDrawings.h"
 #include "app/GameState.h"
 #include "app/GrownUpsChoices.h"
+#include "app/Language.h"
 #include "app/Layout.h"
 #include "app/ProjectTable.h"
 #include "app/Voice.h"
@@ -65,16 +66,16 @@ std::string oneLine(std::string text) {
 // --- sound ---
 
 void GrownUpsCorner::buildSoundPage() {
-    pageTitle->setString("Sound");
+    pageTitle->setString(game::tr(N_("Sound")));
     sliders_.reserve(3);
     addSlider(
-        "music", "Music", 540, game::musicLevel(),
+        "music", game::tr(N_("Music")), 540, game::musicLevel(),
         [](float level) {
             if (isMusic == 1) vt::Audio::instance().setMusicVolume(game::kMusicOnVolume * level);
         },
         [](float level) { game::setMusicLevel(level); });
     addSlider(
-        "effects", "Sound effects", 400, game::effectsLevel(),
+        "effects", game::tr(N_("Sound effects")), 400, game::effectsLevel(),
         [](float level) {
             if (isVocal == 1) vt::Audio::instance().setEffectsVolume(game::kEffectsOnVolume * level);
         },
@@ -83,14 +84,11 @@ void GrownUpsCorner::buildSoundPage() {
             vt::Audio::instance().playEffect("tap_button.mp3");
         });
     addSlider(
-        "voice", "Voice", 260, game::voiceLevel(), [](float) {},
+        "voice", game::tr(N_("Voice")), 260, game::voiceLevel(), [](float) {},
         [](float level) {
             game::setVoiceLevel(level);
             game::speak("Cooking Tray");
         });
-    addText("soundNote",
-            "The switches on the main screen and in the pause menu still turn music and effects off.",
-            {230, 130}, 20, vt::TextAlign::Left, 740);
 }
 
 void GrownUpsCorner::addSlider(const std::string& name, const std::string& title, float y, float level,
@@ -121,18 +119,20 @@ float GrownUpsCorner::levelAt(const Slider&, float x) const {
 // --- gentle mode ---
 
 void GrownUpsCorner::buildGentlePage() {
-    pageTitle->setString("Gentle mode");
+    pageTitle->setString(game::tr(N_("Gentle mode")));
     const bool on = game::gentleMode();
-    addText("gentleLabel", "For the youngest, 3 to 4 years old", {230, 560}, 28, vt::TextAlign::Left, 600);
+    addText("gentleLabel", game::tr(N_("For the youngest, 3 to 4 years old")), {230, 560}, 28,
+            vt::TextAlign::Left, 600);
     addButton("gentleSwitch", on ? "corner_toggle_on.png" : "corner_toggle_off.png", {910, 560}, 1, [this] {
         game::setGentleMode(!game::gentleMode());
         showPage(Page::Gentle);
     });
-    addText("gentleText",
-            "Things are picked up a little beside them, a drop counts when it comes near its place (the "
-            "piece then glides in), lines count when traced close by, and the pointing hand shows the next "
-            "step sooner. It starts with the next craft opened.",
-            {230, 380}, 22, vt::TextAlign::Left, 740);
+    addText(
+        "gentleText",
+        game::tr(N_("Things are picked up a little beside them, a drop counts when it comes near its place "
+                    "(the piece then glides in), lines count when traced close by, and the pointing hand "
+                    "shows the next step sooner. It starts with the next craft opened.")),
+        {230, 380}, 22, vt::TextAlign::Left, 740);
 }
 
 // --- drawings ---
@@ -142,11 +142,11 @@ void GrownUpsCorner::buildDrawingsPage() {
     std::reverse(drawings_.begin(), drawings_.end());
     const size_t pages = std::max<size_t>(1, (drawings_.size() + kThumbsPerPage - 1) / kThumbsPerPage);
     drawingsPage_ = std::clamp(drawingsPage_, 0, static_cast<int>(pages) - 1);
-    pageTitle->setString("Drawings (" + std::to_string(drawings_.size()) + ")");
+    pageTitle->setString(game::tr(N_("Drawings")) + " (" + std::to_string(drawings_.size()) + ")");
     if (drawings_.empty())
         addText("drawingsEmpty",
-                "No drawing is kept yet: the crayons project keeps each finished drawing here.", {230, 420},
-                24, vt::TextAlign::Left, 740);
+                game::tr(N_("No drawing is kept yet: the crayons project keeps each finished drawing here.")),
+                {230, 420}, 24, vt::TextAlign::Left, 740);
     const size_t first = static_cast<size_t>(drawingsPage_) * kThumbsPerPage;
     for (size_t i = first; i < drawings_.size() && i < first + kThumbsPerPage; ++i) {
         const size_t slot = i - first;
@@ -170,11 +170,12 @@ void GrownUpsCorner::buildDrawingsPage() {
             showPage(Page::Drawings);
         });
     const std::string folder = game::drawingsFolder().string();
-    addText("drawingsFolder", folder.empty() ? "No drawings folder" : "Kept in " + folder, {230, 190}, 18,
-            vt::TextAlign::Left, 760);
+    addText("drawingsFolder",
+            folder.empty() ? game::tr(N_("No drawings folder")) : game::tr(N_("Kept in:")) + " " + folder,
+            {230, 190}, 18, vt::TextAlign::Left, 760);
     if (!drawings_.empty()) {
         addButton("deleteAll", "corner_trash.png", {270, 110}, 0.8f, [this] { askToDeleteAll(); });
-        addText("deleteAllLabel", "Delete all", {270, 58}, 16, vt::TextAlign::Center);
+        addText("deleteAllLabel", game::tr(N_("Delete all")), {270, 58}, 16, vt::TextAlign::Center);
     }
     if (vt::shell::inBrowser()) {
         if (!drawings_.empty()) {
@@ -182,22 +183,22 @@ void GrownUpsCorner::buildDrawingsPage() {
                 for (const fs::path& file : drawings_)
                     vt::shell::download(file);
             });
-            addText("downloadAllLabel", "Download all", {400, 58}, 16, vt::TextAlign::Center);
+            addText("downloadAllLabel", game::tr(N_("Download all")), {400, 58}, 16, vt::TextAlign::Center);
         }
     } else if (!folder.empty()) {
-        addText("copyFolderLabel", "Copy the path", {400, 58}, 16, vt::TextAlign::Center);
-        addText("openFolderLabel", "Open the folder", {530, 58}, 16, vt::TextAlign::Center);
+        addText("copyFolderLabel", game::tr(N_("Copy the path")), {400, 58}, 16, vt::TextAlign::Center);
+        addText("openFolderLabel", game::tr(N_("Open the folder")), {530, 58}, 16, vt::TextAlign::Center);
         addButton("copyFolder", "corner_copy.png", {400, 110}, 0.8f, [this, folder] {
             vt::shell::copyText(folder);
-            notice_ = "The folder's path is on the clipboard.";
+            notice_ = game::tr(N_("The folder's path is on the clipboard."));
             showPage(Page::Drawings);
         });
         addButton("openFolder", "corner_folder.png", {530, 110}, 0.8f, [this] {
             std::error_code code;
             fs::create_directories(game::drawingsFolder(), code);
             notice_ = vt::shell::openWithSystem(game::drawingsFolder())
-                          ? "The folder opens in the file manager."
-                          : "The folder could not be opened.";
+                          ? game::tr(N_("The folder opens in the file manager."))
+                          : game::tr(N_("The folder could not be opened."));
             showPage(Page::Drawings);
         });
     }
@@ -233,19 +234,18 @@ void GrownUpsCorner::viewDrawing(size_t index) {
 void GrownUpsCorner::askToDelete(size_t index) {
     if (index >= drawings_.size()) return;
     const fs::path file = drawings_[index];
-    openDialog("Delete this drawing? It cannot be brought back.", [this, file] {
+    openDialog(game::tr(N_("Delete this drawing? It cannot be brought back.")), [this, file] {
         game::deleteDrawing(file);
         showPage(Page::Drawings);
     });
 }
 
 void GrownUpsCorner::askToDeleteAll() {
-    openDialog("Delete all " + std::to_string(drawings_.size()) + " drawings? They cannot be brought back.",
-               [this] {
-                   game::deleteAllDrawings();
-                   drawingsPage_ = 0;
-                   showPage(Page::Drawings);
-               });
+    openDialog(game::tr(N_("Delete all the drawings? They cannot be brought back.")), [this] {
+        game::deleteAllDrawings();
+        drawingsPage_ = 0;
+        showPage(Page::Drawings);
+    });
 }
 
 // --- cards ---
@@ -266,18 +266,22 @@ void GrownUpsCorner::openCard(const std::string& card) {
     }
     const fs::path folder = cardsFolder();
     notice_ = !folder.empty() && vt::shell::openWithSystem(folder / "A4" / (card + ".pdf"))
-                  ? "The card opens in the document viewer."
-                  : "The cards are not made yet: cmake --build build --target cards";
+                  ? game::tr(N_("The card opens in the document viewer."))
+                  : game::tr(N_("The cards are not made yet:")) + " cmake --build build --target cards";
     showPage(Page::Cards);
 }
 
 void GrownUpsCorner::buildCardsPage() {
-    pageTitle->setString("Make it for real");
-    addText("cardsText", "Printable cards to make each craft at home, with real waste and a grown-up's help.",
-            {230, 600}, 20, vt::TextAlign::Left, 740);
-    std::vector<std::pair<std::string, std::string>> cards = {{"booklet", "All ten in one booklet"}};
+    pageTitle->setString(game::tr(N_("Make it for real")));
+    addText(
+        "cardsText",
+        game::tr(N_("Printable cards to make each craft at home, with real waste and a grown-up's help.")),
+        {230, 600}, 20, vt::TextAlign::Left, 740);
+    std::vector<std::pair<std::string, std::string>> cards = {
+        {"booklet", game::tr(N_("All ten in one booklet"))}};
     for (int number = 1; number <= game::kProjectCount; ++number)
-        cards.push_back({game::craftArtManifest(number), oneLine(game::projectNumbered(number)->title)});
+        cards.push_back(
+            {game::craftArtManifest(number), oneLine(game::tr(game::projectNumbered(number)->title))});
     for (size_t i = 0; i < cards.size(); ++i) {
         const float x = i < 6 ? 230 : 620;
         const float y = 525 - 78 * static_cast<float>(i % 6);
@@ -295,23 +299,40 @@ void GrownUpsCorner::buildCardsPage() {
 // --- language ---
 
 void GrownUpsCorner::buildLanguagePage() {
-    pageTitle->setString("Language");
-    addButton("languages[0]", "corner_toggle_on.png", {290, 560}, 0.8f, [] {});
-    addText("languages[0]Name", "English", {350, 560}, 28);
-    addText("languageText", "Texts and voice are in English.", {230, 440}, 22, vt::TextAlign::Left, 740);
+    pageTitle->setString(game::tr(N_("Language")));
+    const std::vector<game::Language> languages = game::availableLanguages();
+    const std::string chosen =
+        vt::Settings::instance().getString(game::kLanguageSettingKey, game::currentLanguage());
+    for (size_t i = 0; i < languages.size() && i < 12; ++i) {
+        const float x = i < 6 ? 290 : 640;
+        const float y = 580 - 80 * static_cast<float>(i % 6);
+        const std::string name = "languages[" + std::to_string(i) + "]";
+        const bool on = languages[i].code == chosen;
+        const auto choose = [this, code = languages[i].code] {
+            game::chooseLanguage(code);
+            showPage(Page::Language);
+        };
+        addButton(name, on ? "corner_toggle_on.png" : "corner_toggle_off.png", {x, y}, 0.7f, choose);
+        vt::Label* label = addText(name + "Name", languages[i].name, {x + 60, y}, 26);
+        buttons_.push_back({label, choose});
+    }
+    addText("languageText", game::tr(N_("The texts and the voice change from the next screen on.")),
+            {230, 90}, 20, vt::TextAlign::Left, 740);
 }
 
 // --- about ---
 
 void GrownUpsCorner::buildAboutPage() {
-    pageTitle->setString("About");
+    pageTitle->setString(game::tr(N_("About")));
     addText("aboutName", std::string("Vorlentide ") + VT_VERSION, {230, 600}, 30);
-    addText("aboutText",
-            "Ten craft projects out of household waste, for children of 3 to 8.\n\n"
-            "No data leaves this device: the settings, the shelf and the drawings stay here; the game sends "
-            "nothing anywhere and shows no advertising.\n\n"
-            "Licences: the pictures, sounds and texts are under CC BY-SA 4.0; the fonts Comfortaa and "
-            "Leckerli One under the SIL Open Font License 1.1; the voice is made with the festival speech "
-            "synthesiser. The licence files come with the game.",
-            {230, 360}, 20, vt::TextAlign::Left, 740);
+    addText(
+        "aboutText",
+        game::tr(N_("Ten craft projects out of household waste, for children of 3 to 8.")) + "\n\n" +
+            game::tr(N_("No data leaves this device: the settings, the shelf and the drawings stay here; "
+                        "the game sends nothing anywhere and shows no advertising.")) +
+            "\n\n" +
+            game::tr(N_("Licences: the pictures, sounds and texts are under CC BY-SA 4.0; the fonts "
+                        "Comfortaa and Leckerli One under the SIL Open Font License 1.1; the voice is made "
+                        "with the festival speech synthesiser. The licence files come with the game.")),
+        {230, 360}, 20, vt::TextAlign::Left, 740);
 }
