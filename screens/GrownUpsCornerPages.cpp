@@ -211,14 +211,12 @@ void GrownUpsCorner::viewDrawing(size_t index) {
     closeDialog();
     const size_t before = pageNodes_.size();
     vt::Sprite* shade = addPicture("viewerShade", "Ex2_1_Black_Screen.png", {512, 384}, 1, 200);
-    shade->setOpacity(190);
+    shade->setOpacity(215);
     vt::Sprite* picture = static_cast<vt::Sprite*>(pageNode(drawingSprite(drawings_[index]), 201));
     picture->setName("viewedDrawing");
     picture->setPosition(game::designPoint(597, 440));
     fitInto(*picture, 546, 410);
     addPicture("viewerFrame", "shelf_frame_big.png", {597, 440}, 0.7f, 202);
-    addText("viewerName", drawings_[index].filename().string(), {597, 190}, 18, vt::TextAlign::Center, 0, 202)
-        ->setColor(vt::Color3B{255, 255, 255});
     vt::Sprite* remove = addPicture("viewerDelete", "corner_trash.png", {497, 120}, 0.9f, 202);
     vt::Sprite* close = addPicture("viewerClose", "corner_close.png", {697, 120}, 0.9f, 202);
     std::vector<Button> buttons = {{remove, [this, index] { askToDelete(index); }},
@@ -303,9 +301,9 @@ void GrownUpsCorner::buildLanguagePage() {
     const std::vector<game::Language> languages = game::availableLanguages();
     const std::string chosen =
         vt::Settings::instance().getString(game::kLanguageSettingKey, game::currentLanguage());
-    for (size_t i = 0; i < languages.size() && i < 12; ++i) {
-        const float x = i < 6 ? 290 : 640;
-        const float y = 580 - 80 * static_cast<float>(i % 6);
+    for (size_t i = 0; i < languages.size() && i < 14; ++i) {
+        const float x = i < 7 ? 290 : 640;
+        const float y = 590 - 70 * static_cast<float>(i % 7);
         const std::string name = "languages[" + std::to_string(i) + "]";
         const bool on = languages[i].code == chosen;
         const auto choose = [this, code = languages[i].code] {
