@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -191,6 +192,35 @@ TEST_F(DrawingSave, TheDrawingIsSyncedAndNamedOnDiskBeforeTheCompletionScreen) {
     });
     ASSERT_NE(completion, nullptr) << "the completion screen's push is not in the trace";
     EXPECT_LT(folderSynced->index, completion->index) << "well done is said before the drawing is on disk";
+}
+
+// What saves cut short left, found by the next start: a finished drawing gets a name, a broken one goes,
+// and one still being written by another copy of the game (not a minute old) stays.
+TEST_F(DrawingSave, TheNextStartKeepsFinishedLeftoversAndRemovesBrokenOnes) {
+    vt::Image picture(390, 293);
+    picture.fill({68, 63, 254, 255});
+    const auto png = vt::encodePng(picture);
+    ASSERT_TRUE(png);
+    const auto put = [this](const std::string& name, const std::string& bytes, bool old) {
+        std::ofstream(drawings / name, std::ios::binary) << bytes;
+        if (old)
+            fs::last_write_time(drawings / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    };
+    const std::string whole(png->begin(), png->end());
+    put(".crayons_4242.png.part", whole, true);
+    put(".crayons_Ab12Cd34Ef56.png.part", whole.substr(0, whole.size() / 2), true);
+    put(".crayons_Zz99Yy88Xx77.png.part", whole, false);
+    const std::string program = VT_BINARY_DIR "/vorlentide";
+    const std::string command = program + " --headless --script /dev/null --drawings " + drawings.string() +
+                                " --settings " + (root / "settings").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto kept = entries(".png");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(testkit::readFile(kept[0]), whole);
+    EXPECT_TRUE(kept[0].filename().string().starts_with("crayons_"));
+    const auto parts = entries(".part");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].filename(), ".crayons_Zz99Yy88Xx77.png.part");
 }
 
 } // namespace
