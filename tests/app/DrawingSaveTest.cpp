@@ -2,6 +2,7 @@
 // system calls seen by strace), and whole when the terminal is closed in the middle of the save.
 
 #include "engine/render/Png.h"
+#include "engine/render/PngChunks.h"
 #include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,53 @@ TEST_F(DrawingSave, TheNextStartKeepsFinishedLeftoversAndRemovesBrokenOnes) {
     const auto parts = entries(".part");
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0].filename(), ".crayons_Zz99Yy88Xx77.png.part");
+}
+
+// The power cut itself: the drawings folder on an ext4 image mounted through a loop device; the image
+// is copied the moment the game has ended, without a sync (what a pulled plug leaves on the disk),
+// and the copy, its journal replayed, must hold the whole drawing.
+class PowerCut : public DrawingSave {
+  protected:
+    void TearDown() override {
+        if (mounted) std::system(("umount -l " + mountPoint.string() + " 2>/dev/null").c_str());
+        DrawingSave::TearDown();
+    }
+    static bool run(const std::string& command) {
+        return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    fs::path mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(PowerCut, TheDrawingIsOnTheDiskTheMomentTheGameHasEnded) {
+    const fs::path image = root / "disk.img";
+    mountPoint = root / "disk";
+    fs::create_directories(mountPoint);
+    if (!run("truncate -s 16M " + image.string()) || !run("mkfs.ext4 -q -F " + image.string()))
+        GTEST_SKIP() << "no mkfs.ext4 here: the power cut is checked by the sync order under strace only";
+    mounted = run("mount -o loop " + image.string() + " " + mountPoint.string());
+    if (!mounted)
+        GTEST_SKIP() << "loop devices cannot be mounted here (root and /dev/loop* are needed): the power cut "
+                        "is checked by the sync order under strace only";
+    drawings = mountPoint / "drawings";
+    const pid_t game = spawnGame();
+    ASSERT_GT(game, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    const fs::path copy = root / "after-the-cut.img";
+    fs::copy_file(image, copy); // before anything syncs the image
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto kept = entries(".png");
+    ASSERT_EQ(kept.size(), 1u);
+
+    run("e2fsck -fy " + copy.string()); // replays the journal, as the next boot would
+    const fs::path rescued = root / "rescued.png";
+    ASSERT_TRUE(run("debugfs -R 'dump /drawings/" + kept[0].filename().string() + " " + rescued.string() +
+                    "' " + copy.string()));
+    const std::string bytes = fs::exists(rescued) ? testkit::readFile(rescued) : "";
+    EXPECT_EQ(bytes, testkit::readFile(kept[0])) << "the drawing was lost or cut short by the power cut";
+    EXPECT_TRUE(vt::isWholePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
 }
 
 } // namespace
