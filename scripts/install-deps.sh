@@ -36,7 +36,7 @@ test=(
     "${play[@]}" "${web[@]}" "${package[@]}"
     libgtest-dev
     chromium
-    strace
+    strace e2fsprogs
 )
 
 usage() {
