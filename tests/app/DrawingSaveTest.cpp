@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,8 +20,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,7 +58,18 @@ class DrawingSave : public ::testing::Test {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root / "stderr.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable)
+            if (!std::string_view(*variable).starts_with("ASAN_OPTIONS=")) variables.emplace_back(*variable);
+        // A traced program cannot be traced again by the leak checker of a sanitizer build.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        variables.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                            (prefix.empty() ? "" : ":detect_leaks=0"));
+        std::vector<char*> env;
+        for (std::string& variable : variables)
+            env.push_back(variable.data());
+        env.push_back(nullptr);
+        const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
         return spawned == 0 ? child : -1;
     }
@@ -105,26 +118,44 @@ struct Call {
     long result;
 };
 
+// One finished call, "name(args) = result ...", or nothing.
+std::optional<Call> callOf(const std::string& text, size_t index) {
+    const auto open = text.find('(');
+    const auto equals = text.rfind(" = ");
+    if (open == std::string::npos || open == 0 || equals == std::string::npos || equals < open)
+        return std::nullopt;
+    const auto close = text.find_last_not_of(' ', equals);
+    if (text[close] != ')') return std::nullopt;
+    const std::string name = text.substr(0, open);
+    if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        return std::nullopt;
+    const std::string result = text.substr(equals + 3);
+    if (result.empty() || (result[0] != '-' && !std::isdigit(static_cast<unsigned char>(result[0]))))
+        return std::nullopt;
+    return Call{index, name, text.substr(open + 1, close - open - 1), std::stol(result)};
+}
+
 // A call that another thread's interrupted ("<unfinished ...>" ... "<... name resumed>") is put together.
 std::vector<Call> readStrace(const fs::path& file) {
-    static const std::regex whole(R"(^(\w+)\((.*)\)\s+=\s+(-?\d+).*$)");
-    static const std::regex resumed(R"(^<\.\.\. \w+ resumed>(.*)$)");
     std::map<std::string, std::string> pending; // by thread id
     std::vector<Call> calls;
     std::ifstream in(file);
-    std::smatch match;
     for (std::string text; std::getline(in, text);) {
         const auto space = text.find(' ');
+        if (space == std::string::npos) continue;
         const std::string thread = text.substr(0, space);
-        std::string rest = space == std::string::npos ? "" : text.substr(text.find_first_not_of(' ', space));
+        std::string rest = text.substr(text.find_first_not_of(' ', space));
         constexpr std::string_view kUnfinished = " <unfinished ...>";
         if (rest.ends_with(kUnfinished)) {
             pending[thread] = rest.substr(0, rest.size() - kUnfinished.size());
             continue;
         }
-        if (std::regex_match(rest, match, resumed)) rest = pending[thread] + match[1].str();
-        if (std::regex_match(rest, match, whole))
-            calls.push_back({calls.size(), match[1], match[2], std::stol(match[3])});
+        if (rest.starts_with("<... ")) {
+            const auto resumed = rest.find(" resumed>");
+            if (resumed == std::string::npos) continue;
+            rest = pending[thread] + rest.substr(resumed + 9);
+        }
+        if (auto call = callOf(rest, calls.size())) calls.push_back(std::move(*call));
     }
     return calls;
 }
