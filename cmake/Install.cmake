@@ -30,7 +30,7 @@ install(FILES ${CMAKE_BINARY_DIR}/assets/LemonMilk-LICENSE.txt ${CMAKE_BINARY_DI
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide)
 
 set(CPACK_PACKAGE_NAME vorlentide)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Vorlentide developers <developers@vorlentide.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Craft game for children: ten crafts out of household waste")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY vorlentide)

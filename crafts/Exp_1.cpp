@@ -183,7 +183,7 @@ StepRow Exp_1::cutPhoto() {
     return {.phase = 5,
             .pick = scissors,
             .form = PickForm::holdItem(1, 2000),
-            .label = "Scissor",
+            .label = "Scissors",
             .startsLine = true,
             .onPick = [this] { startCutting(); },
             .itemOffset = kScissorsGrip,

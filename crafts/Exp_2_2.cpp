@@ -194,7 +194,7 @@ StepRow Exp_2_2::torchIn() {
     return {.phase = 3,
             .pick = torch,
             .form = PickForm::holdItem(1, 200),
-            .label = "Torchlight",
+            .label = "Torch",
             .onPick =
                 [this] {
                     torch->setRotation(-57);

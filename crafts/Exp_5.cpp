@@ -117,7 +117,7 @@ StepRow Exp_5::cutBottom() {
     return {.phase = 1,
             .pick = scissors,
             .form = PickForm::holdItem(1, 2000),
-            .label = "Scissor",
+            .label = "Scissors",
             .onPick =
                 [this] {
                     pickScissors(kSlotCheckpoints);

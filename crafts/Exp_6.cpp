@@ -199,7 +199,7 @@ StepRow Exp_6::pickScissors() {
     return {.phase = 2,
             .pick = scissorsTool,
             .form = PickForm::holdItem(1, 2000),
-            .label = "Scissor",
+            .label = "Scissors",
             .labelAtPick = vt::Vec2{0, -130},
             .startsLine = true,
             .onPick =

@@ -142,7 +142,7 @@ StepRow Exp_7::cutGlass() {
     return {.phase = 3,
             .pick = scissors,
             .form = PickForm::holdItem(1, 2000),
-            .label = "Scissor",
+            .label = "Scissors",
             .startsLine = true,
             .onPick =
                 [this] {

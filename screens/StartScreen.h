@@ -16,7 +16,7 @@ class StartScreen : public screens::MenuLayer {
     // The z-order an activity adds the card at, above everything else it has.
     static constexpr int kOverlayZ = 1569325056;
     // The text the label is created with, kept when the project number is unknown.
-    static constexpr const char* kCreationTitle = "Make a ball bullet gun\n from disposable glass";
+    static constexpr const char* kCreationTitle = "Make a ball launcher\nfrom a disposable glass";
 
     // Builds the card for the project numbered by `WhichTextOpen`.
     static std::shared_ptr<StartScreen> create();

@@ -1,16 +1,66 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test the game.
+# Installs the Debian packages one purpose needs; name one or more groups:
+#   play     build the game and play it (a build without the tests: -DVORLENTIDE_TESTS=OFF)
+#   web      build the browser edition (scripts/build-web.sh)
+#   test     the whole test suite: play and web, and what the tests drive (GoogleTest, Chromium,
+#            the menu-entry and AppStream validators, the Debian packaging tools and lintian)
+#   package  build the Debian packages (dpkg-buildpackage) and check them with lintian
+#   all      every group (also what the script installs when no group is named)
 set -euo pipefail
+
+# What building the packaged asset folder and the voice needs, for the desktop and the browser alike.
+assets=(
+    python3 librsvg2-bin imagemagick
+    fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame
+    festival festvox-us-slt-hts
+    fonts-comfortaa fonts-leckerli-one
+)
+play=(
+    build-essential cmake pkg-config
+    libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev
+    fonts-dejavu-core
+    "${assets[@]}"
+)
+web=(
+    build-essential cmake
+    emscripten
+    "${assets[@]}"
+)
+package=(
+    dpkg-dev debhelper fakeroot file lintian
+    python3-cairo
+    desktop-file-utils appstream
+)
+test=(
+    "${play[@]}" "${web[@]}" "${package[@]}"
+    libgtest-dev
+    chromium
+    strace
+)
+
+usage() {
+    sed -n '2,8s/^# \{0,1\}//p' "$0"
+    echo "usage: $0 [play|web|test|package|all]..."
+}
+
+groups=("$@")
+if [ ${#groups[@]} -eq 0 ]; then groups=(all); fi
+wanted=()
+for group in "${groups[@]}"; do
+    case "$group" in
+    play) wanted+=("${play[@]}") ;;
+    web) wanted+=("${web[@]}") ;;
+    test) wanted+=("${test[@]}") ;;
+    package) wanted+=("${package[@]}") ;;
+    all) wanted+=("${test[@]}") ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "install-deps.sh: unknown group '$group'" >&2; usage >&2; exit 2 ;;
+    esac
+done
+mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | sort -u)
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends \
-    build-essential cmake pkg-config git \
-    libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev \
-    libgtest-dev libgmock-dev googletest libbenchmark-dev \
-    librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame \
-    fonts-comfortaa fonts-leckerli-one fontconfig imagemagick python3 fonts-dejavu-core \
-    desktop-file-utils appstream dpkg-dev file \
-    festival festvox-us-slt-hts python3-cairo poppler-utils \
-    emscripten chromium
+$SUDO apt-get install -y -q --no-install-recommends "${wanted[@]}"

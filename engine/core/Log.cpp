@@ -6,6 +6,12 @@
 namespace vt::log {
 namespace {
 bool quietMode = false;
+std::function<void(const std::string&)> warningSink;
+#ifdef NDEBUG
+bool verboseMode = false;
+#else
+bool verboseMode = true;
+#endif
 int warnings = 0;
 std::set<std::string>& seenKeys() {
     static std::set<std::string> keys;
@@ -18,16 +24,23 @@ void info(const std::string& message) {
 }
 
 void debug(const std::string& tag, const std::string& message) {
-    if (!quietMode) std::fprintf(stderr, "D/%s: %s\n", tag.c_str(), message.c_str());
+    if (verboseMode && !quietMode) std::fprintf(stderr, "D/%s: %s\n", tag.c_str(), message.c_str());
 }
 
 void warn(const std::string& message) {
     ++warnings;
-    if (!quietMode) std::fprintf(stderr, "vorlentide: warning: %s\n", message.c_str());
+    if (warningSink)
+        warningSink(message);
+    else if (!quietMode)
+        std::fprintf(stderr, "vorlentide: warning: %s\n", message.c_str());
 }
 
 void warnOnce(const std::string& key, const std::string& message) {
     if (seenKeys().insert(key).second) warn(message);
+}
+
+void setVerbose(bool verbose) {
+    verboseMode = verbose;
 }
 
 void setQuiet(bool quiet) {
@@ -35,6 +48,10 @@ void setQuiet(bool quiet) {
 }
 int warningCount() {
     return warnings;
+}
+
+void setSink(std::function<void(const std::string& warning)> sink) {
+    warningSink = std::move(sink);
 }
 
 } // namespace vt::log

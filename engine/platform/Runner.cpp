@@ -16,6 +16,7 @@
 #include "engine/settings/Settings.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -49,70 +50,60 @@ void reportUnusableAssetFolder(const std::string& folder) {
                   " is empty: pictures show placeholders and there is no sound");
 }
 
-bool takeValue(int argc, const char* const* argv, int& i, std::string& out, std::string* error) {
-    if (i + 1 >= argc) {
-        if (error) *error = std::string(argv[i]) + " needs a value";
-        return false;
-    }
-    out = argv[++i];
-    return true;
-}
-
 } // namespace
 
-std::string launchUsage(const std::string& programName) {
-    const std::string indent(programName.size() + 8, ' ');
-    return "usage: " + programName +
-           " [--headless] [--script FILE] [--trace FILE] [--shots DIR] [--seed N]\n" + indent +
-           "[--settings DIR] [--assets DIR]\n";
+std::vector<CommandOption> launchOptionTable(LaunchOptions& o) {
+    const auto seed = [&o](const std::string& value) {
+        char* end = nullptr;
+        const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+        if (*end != '\0' || value[0] == '-') return "--seed needs a whole number, not '" + value + "'";
+        o.seed = number;
+        return std::string();
+    };
+    return {
+        switchOption("help", "show this help and exit", o.help),
+        switchOption("headless", "play a script without a window, on a virtual clock (needs --script)",
+                     o.headless),
+        valueOption("script", "FILE",
+                    "play the script FILE (taps, drags, waits, shots), headless or in the window",
+                    o.scriptFile),
+        valueOption("trace", "FILE", "write what happens to FILE, one JSON object a line", o.traceFile),
+        valueOption("shots", "DIR", "write the script's screenshots into DIR as PNG files", o.shotsDir),
+        {"seed", "N", "start the random numbers from the whole number N", seed},
+        valueOption("settings", "DIR", "keep the settings file in DIR instead of the user's config folder",
+                    o.settingsDir),
+        valueOption("assets", "DIR", "read pictures, sounds and fonts from DIR instead of the installed ones",
+                    o.assetsDir),
+    };
+}
+
+bool checkLaunchOptions(const LaunchOptions& o, std::string* error) {
+    if (o.headless && o.scriptFile.empty() && !o.help) {
+        if (error) *error = "--headless needs --script FILE";
+        return false;
+    }
+    return true;
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* argv, std::string* error) {
     LaunchOptions o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        std::string value;
-        if (flag == "--headless")
-            o.headless = true;
-        else if (flag == "--help" || flag == "-h")
-            o.help = true;
-        else if (flag == "--script") {
-            if (!takeValue(argc, argv, i, o.scriptFile, error)) return std::nullopt;
-        } else if (flag == "--trace") {
-            if (!takeValue(argc, argv, i, o.traceFile, error)) return std::nullopt;
-        } else if (flag == "--shots") {
-            if (!takeValue(argc, argv, i, o.shotsDir, error)) return std::nullopt;
-        } else if (flag == "--settings") {
-            if (!takeValue(argc, argv, i, o.settingsDir, error)) return std::nullopt;
-        } else if (flag == "--assets") {
-            if (!takeValue(argc, argv, i, o.assetsDir, error)) return std::nullopt;
-        } else if (flag == "--seed") {
-            if (!takeValue(argc, argv, i, value, error)) return std::nullopt;
-            char* end = nullptr;
-            const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || value[0] == '-') {
-                if (error) *error = "--seed needs a whole number, not '" + value + "'";
-                return std::nullopt;
-            }
-            o.seed = seed;
-        } else {
-            if (error) *error = "unknown option '" + flag + "'";
-            return std::nullopt;
-        }
-    }
-    if (o.headless && o.scriptFile.empty() && !o.help) {
-        if (error) *error = "--headless needs --script FILE";
+    if (!parseCommandLine(argc, argv, launchOptionTable(o), error) || !checkLaunchOptions(o, error))
         return std::nullopt;
-    }
     return o;
+}
+
+std::string launchUsage(const std::string& programName) {
+    LaunchOptions o;
+    return commandLineHelp(programName, "Runs the program in a window, or headless to play a script.",
+                           launchOptionTable(o));
 }
 
 int runApplication(Application& app, int argc, const char* const* argv) {
     std::string error;
     const auto options = parseLaunchOptions(argc, argv, &error);
     if (!options) {
-        std::fprintf(stderr, "%s: %s\n%s", app.programName().c_str(), error.c_str(),
-                     launchUsage(app.programName()).c_str());
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", app.programName().c_str(),
+                     error.c_str(), app.programName().c_str());
         return 2;
     }
     if (options->help) {

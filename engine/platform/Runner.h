@@ -3,6 +3,7 @@
 
 #include "engine/automation/Script.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/CommandLine.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ struct LaunchOptions {
     bool help = false;
 };
 
+// The platform's own options, writing into `options`; a program adds its own to the table.
+std::vector<CommandOption> launchOptionTable(LaunchOptions& options);
+// What holds between the options once all are read: --headless needs --script.
+bool checkLaunchOptions(const LaunchOptions& options, std::string* error);
 // Returns nothing and sets `error` for an unknown flag or a bad value.
 std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* argv, std::string* error);
 std::string launchUsage(const std::string& programName);

@@ -251,7 +251,7 @@ void SdlWindow::translateMouse(const SDL_Event& event, std::vector<InputEvent>& 
     }
     if (event.button.which == kMouseFromTouch || event.button.button != SDL_BUTTON_LEFT) return;
     normalized(event.button.x, event.button.y, nx, ny);
-    if (event.type == SDL_MOUSEBUTTONDOWN && pointer_ == Pointer::None) {
+    if (event.type == SDL_MOUSEBUTTONDOWN && pointer_ == Pointer::None && !finger_.isDown()) {
         pointer_ = Pointer::Mouse;
         pushTouch(InputEvent::TouchDown, nx, ny, out);
     } else if (event.type == SDL_MOUSEBUTTONUP && pointer_ == Pointer::Mouse) {
@@ -262,20 +262,27 @@ void SdlWindow::translateMouse(const SDL_Event& event, std::vector<InputEvent>& 
 
 void SdlWindow::translateFinger(const SDL_Event& event, std::vector<InputEvent>& out) {
     const SDL_TouchFingerEvent& finger = event.tfinger;
-    if (finger.touchId == kTouchFromMouse) return;
-    if (event.type == SDL_FINGERDOWN) {
-        if (pointer_ != Pointer::None) return;
-        pointer_ = Pointer::Finger;
-        fingerId_ = finger.fingerId;
-        pushTouch(InputEvent::TouchDown, finger.x, finger.y, out);
-        return;
-    }
-    if (pointer_ != Pointer::Finger || finger.fingerId != fingerId_) return;
-    if (event.type == SDL_FINGERMOTION) {
-        pushTouch(InputEvent::TouchMove, finger.x, finger.y, out);
-    } else {
-        pointer_ = Pointer::None;
-        pushTouch(InputEvent::TouchUp, finger.x, finger.y, out);
+    if (finger.touchId == kTouchFromMouse || pointer_ == Pointer::Mouse) return;
+    // Fingers are told apart by their touch device as well as their number on it.
+    const auto id = static_cast<int64_t>(static_cast<uint64_t>(finger.touchId) * 1000003u +
+                                         static_cast<uint64_t>(finger.fingerId));
+    const Vec2 at{finger.x * kDesignWidth, (1.0f - finger.y) * kDesignHeight};
+    std::vector<FingerEvent> fingers;
+    if (event.type == SDL_FINGERDOWN)
+        finger_.down(id, at, static_cast<double>(finger.timestamp) / 1000.0, fingers);
+    else if (event.type == SDL_FINGERMOTION)
+        finger_.move(id, at, fingers);
+    else
+        finger_.up(id, at, fingers);
+    pushFingers(fingers, out);
+}
+
+void SdlWindow::pushFingers(const std::vector<FingerEvent>& fingers, std::vector<InputEvent>& out) {
+    for (const FingerEvent& f : fingers) {
+        const auto kind = f.kind == FingerEvent::Down   ? InputEvent::TouchDown
+                          : f.kind == FingerEvent::Move ? InputEvent::TouchMove
+                                                        : InputEvent::TouchUp;
+        out.push_back({kind, f.at.x, f.at.y});
     }
 }
 
@@ -296,6 +303,9 @@ void SdlWindow::translateKey(const SDL_Event& event, std::vector<InputEvent>& ou
 }
 
 void SdlWindow::releasePointer(std::vector<InputEvent>& out) {
+    std::vector<FingerEvent> fingers;
+    finger_.release(fingers);
+    pushFingers(fingers, out);
     if (pointer_ == Pointer::None) return;
     pointer_ = Pointer::None;
     out.push_back({InputEvent::TouchUp, lastX_, lastY_});

@@ -2,6 +2,7 @@
 // The desktop window: shows finished frames stretched to the window and turns mouse, touch screen and
 // keys into design-space input (1024 x 768, origin bottom-left, y up; each axis scaled on its own).
 
+#include "engine/platform/OneFinger.h"
 #include "engine/render/Image.h"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ class SdlWindow {
     void waitForEvents(double seconds);
     // Everything that happened since the last call. F11 (full screen) is handled here and not reported.
     std::vector<InputEvent> pollEvents();
+    // One SDL event as input (what pollEvents does with each; the touch screen's needs no open window).
+    void translate(const SDL_Event& event, std::vector<InputEvent>& out);
 
     // How frames reach the screen: copied into the window's own surface (no GL), or uploaded to a
     // texture the window's renderer stretches (cheaper only when the window is not the frame's size).
@@ -54,7 +57,7 @@ class SdlWindow {
     void toggleFullScreen();
 
   private:
-    enum class Pointer { None, Mouse, Finger };
+    enum class Pointer { None, Mouse };
 
     bool createRenderer(std::string* error);
     void destroyRenderer();
@@ -62,12 +65,12 @@ class SdlWindow {
     bool choosePresenter(int frameWidth, int frameHeight, std::string* error);
     bool presentOnSurface(const Image& frame, const std::vector<PixelRect>& rects);
     void presentWithRenderer(const Image& frame, const std::vector<PixelRect>& rects);
-    void translate(const SDL_Event& event, std::vector<InputEvent>& out);
     void translateMouse(const SDL_Event& event, std::vector<InputEvent>& out);
     void translateFinger(const SDL_Event& event, std::vector<InputEvent>& out);
     void translateKey(const SDL_Event& event, std::vector<InputEvent>& out);
     void releasePointer(std::vector<InputEvent>& out);
     void pushTouch(InputEvent::Kind kind, float normalizedX, float normalizedY, std::vector<InputEvent>& out);
+    void pushFingers(const std::vector<FingerEvent>& fingers, std::vector<InputEvent>& out);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -76,9 +79,9 @@ class SdlWindow {
     int textureHeight_ = 0;
     Presenter presenter_ = Presenter::None;
     bool needsWhole_ = true;
-    // One finger at a time: the mouse or the first finger on the screen, whichever came first.
+    // One finger at a time: the mouse or the touch screen's finger, whichever came first.
     Pointer pointer_ = Pointer::None;
-    int64_t fingerId_ = 0;
+    OneFinger finger_;
     float lastX_ = 0, lastY_ = 0;
 };
 

@@ -270,7 +270,8 @@ EMSCRIPTEN_KEEPALIVE void vt_web_pointer(int phase, int pointerId, double client
         kind = vt::WebPointer::Phase::Leave;
     vt::wake(*s);
     std::vector<vt::FingerEvent> fingers;
-    s->pointer.handle(kind, pointerId, vt::WebCanvasFit::designPoint(s->fit, x, y), fingers);
+    s->pointer.handle(kind, pointerId, vt::WebCanvasFit::designPoint(s->fit, x, y), vt::nowSeconds(),
+                      fingers);
     s->pending.insert(s->pending.end(), fingers.begin(), fingers.end());
 }
 

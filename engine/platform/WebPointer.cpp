@@ -2,30 +2,22 @@
 
 namespace vt {
 
-void WebPointer::handle(Phase phase, int pointerId, Vec2 at, std::vector<FingerEvent>& out) {
-    if (phase == Phase::Down) {
-        if (down_) return;
-        down_ = true;
-        pointerId_ = pointerId;
-        last_ = at;
-        out.push_back({FingerEvent::Down, at});
-        return;
+void WebPointer::handle(Phase phase, int pointerId, Vec2 at, double seconds, std::vector<FingerEvent>& out) {
+    switch (phase) {
+    case Phase::Down:
+        finger_.down(pointerId, at, seconds, out);
+        break;
+    case Phase::Move:
+        finger_.move(pointerId, at, out);
+        break;
+    case Phase::Up:
+        finger_.up(pointerId, at, out);
+        break;
+    case Phase::Cancel:
+    case Phase::Leave:
+        finger_.cancel(pointerId, out);
+        break;
     }
-    if (!down_ || pointerId != pointerId_) return;
-    if (phase == Phase::Move) {
-        last_ = at;
-        out.push_back({FingerEvent::Move, at});
-        return;
-    }
-    // A cancelled pointer's position is not to be trusted; the finger comes up where it was last seen.
-    if (phase == Phase::Up) last_ = at;
-    release(out);
-}
-
-void WebPointer::release(std::vector<FingerEvent>& out) {
-    if (!down_) return;
-    down_ = false;
-    out.push_back({FingerEvent::Up, last_});
 }
 
 } // namespace vt

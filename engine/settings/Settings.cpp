@@ -44,6 +44,7 @@ void Settings::open(const std::string& folder, const std::string& owner) {
     folder_ = folder;
     owner_ = owner;
     values_.clear();
+    lines_.clear();
     keepFileAsIs_ = false;
     settings_file::removeStaleTemporaries(folder, kFileName);
     std::string text;
@@ -65,23 +66,48 @@ void Settings::open(const std::string& folder, const std::string& owner) {
     }
     auto parsed = settings_file::parse(text);
     values_ = std::move(parsed.values);
+    lines_ = std::move(parsed.lines);
     if (parsed.badLines > 0)
-        reportBadFile(filePath(), std::to_string(parsed.badLines) + " unreadable line(s)");
+        reportBadFile(filePath(), std::to_string(parsed.badLines) + " unreadable line(s), kept as they are");
 }
 
 bool Settings::getBool(const std::string& key, bool defaultValue) const {
     const auto found = values_.find(key);
-    return found == values_.end() ? defaultValue : found->second;
+    if (found == values_.end()) return defaultValue;
+    if (found->second == "true" || found->second == "false") return found->second == "true";
+    log::warnOnce("settings:not-bool:" + key,
+                  "setting " + key + " is not true or false, reading " + (defaultValue ? "true" : "false"));
+    return defaultValue;
+}
+
+bool Settings::acceptedKey(const std::string& key) const {
+    if (settings_file::isValidKey(key)) return true;
+    log::warn("setting key " + JsonObject::quote(key.substr(0, 64)) +
+              " refused: use letters, digits, '_', '.', '-'");
+    return false;
 }
 
 void Settings::setBool(const std::string& key, bool value) {
-    if (!settings_file::isValidKey(key)) {
-        log::warn("setting key " + JsonObject::quote(key.substr(0, 64)) +
-                  " refused: use letters, digits, '_', '.', '-'");
+    if (!acceptedKey(key)) return;
+    Trace::instance().write("setting", JsonObject().add("op", "set").add("key", key).add("value", value));
+    values_[key] = value ? "true" : "false";
+}
+
+std::optional<std::string> Settings::rawValue(const std::string& key) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+}
+
+void Settings::setRawValue(const std::string& key, const std::string& text) {
+    if (!acceptedKey(key)) return;
+    if (!settings_file::isValidValue(text)) {
+        log::warn("setting " + key +
+                  " refused: its value has a line break or blanks at its ends, or is too long");
         return;
     }
-    Trace::instance().write("setting", JsonObject().add("op", "set").add("key", key).add("value", value));
-    values_[key] = value;
+    Trace::instance().write("setting", JsonObject().add("op", "set").add("key", key).add("value", text));
+    values_[key] = text;
 }
 
 bool Settings::flush() {
@@ -96,10 +122,12 @@ bool Settings::flush() {
         return false;
     }
     std::string error;
-    if (!settings_file::writeAtomically(folder_, kFileName, settings_file::format(values_, owner_), error)) {
+    const std::string text = settings_file::format(lines_, values_, owner_);
+    if (!settings_file::writeAtomically(folder_, kFileName, text, error)) {
         log::warn("settings not saved: " + error);
         return false;
     }
+    lines_ = settings_file::parse(text).lines;
     if (flushListener_) flushListener_(filePath());
     return true;
 }

@@ -177,7 +177,7 @@ TEST_F(RunnerTest, BadCommandLinesAndMissingScriptsFailClearly) {
     std::string error;
     const char* missingValue[] = {"vorlentide", "--seed"};
     EXPECT_FALSE(parseLaunchOptions(2, missingValue, &error));
-    EXPECT_EQ(error, "--seed needs a value");
+    EXPECT_EQ(error, "--seed needs a value: N");
     const char* badSeed[] = {"vorlentide", "--seed", "x1"};
     EXPECT_FALSE(parseLaunchOptions(3, badSeed, &error));
     const char* headlessAlone[] = {"vorlentide", "--headless"};

@@ -53,21 +53,20 @@ TEST_P(StartScreenTitleTest, ShowsTheTitleOfTheProject) {
     EXPECT_EQ(title(), GetParam().title);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, StartScreenTitleTest,
-    ::testing::Values(TitleCase{1, "Make a cute photo\n frames from used bottle \njar's cap"},
-                      TitleCase{2, "Make a focus light with\nused potato chips tube"},
-                      TitleCase{3, "Make a table lamp with\nused potato chips tube"},
-                      TitleCase{4, "Make a soccer ground\nfrom an empty pizza box"},
-                      TitleCase{5, "Recycle old broken\ncrayons"},
-                      TitleCase{6, "Make a piggy bank from\nwaste plastic bottle"},
-                      TitleCase{7, "Make a showpiece from\nempty tissue paper\ntube"},
-                      TitleCase{8, "Make a ball bullet gun\nfrom disposable glass"},
-                      TitleCase{9, "Make cool calm down\njars from waste glass\njar"},
-                      TitleCase{10, "Make paint stamps for\nkids with used bottle\ncaps"},
-                      TitleCase{0, "Make a ball bullet gun\n from disposable glass"},
-                      TitleCase{11, "Make a ball bullet gun\n from disposable glass"}),
-    testkit::CaseName());
+INSTANTIATE_TEST_SUITE_P(Titles, StartScreenTitleTest,
+                         ::testing::Values(TitleCase{1, "Make a cute photo frame\nfrom a jar cap"},
+                                           TitleCase{2, "Make a focus light from\na used potato chips tube"},
+                                           TitleCase{3, "Make a table lamp from\na used potato chips tube"},
+                                           TitleCase{4, "Make a soccer ground\nfrom an empty pizza box"},
+                                           TitleCase{5, "Recycle old broken\ncrayons"},
+                                           TitleCase{6, "Make a piggy bank from\nan empty plastic bottle"},
+                                           TitleCase{7, "Make a showpiece from\nan empty tissue paper tube"},
+                                           TitleCase{8, "Make a ball launcher\nfrom a disposable glass"},
+                                           TitleCase{9, "Make a calm-down jar\nfrom an old glass jar"},
+                                           TitleCase{10, "Make paint stamps\nfrom used bottle caps"},
+                                           TitleCase{0, "Make a ball launcher\nfrom a disposable glass"},
+                                           TitleCase{11, "Make a ball launcher\nfrom a disposable glass"}),
+                         testkit::CaseName());
 
 TEST_F(StartScreenTest, TheBackdropSwallowsEveryTouchWhileTheCardIsUp) {
     HostLayer* host = openCard(6);

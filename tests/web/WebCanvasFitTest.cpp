@@ -81,16 +81,16 @@ TEST(WebPointer, OneFingerAtATimeAndLostFingersAreLifted) {
     using vt::FingerEvent;
     vt::WebPointer pointer;
     std::vector<FingerEvent> out;
-    pointer.handle(Phase::Down, 1, {10, 10}, out);
-    pointer.handle(Phase::Down, 2, {50, 50}, out); // a second finger is ignored
-    pointer.handle(Phase::Move, 2, {60, 60}, out);
-    pointer.handle(Phase::Move, 1, {20, 30}, out);
-    pointer.handle(Phase::Up, 2, {60, 60}, out);
-    pointer.handle(Phase::Leave, 1, {999, 999}, out); // leaving lifts where it was last seen
-    pointer.handle(Phase::Move, 1, {40, 40}, out);    // moves after the lift go nowhere
-    pointer.handle(Phase::Down, 2, {70, 70}, out);
-    pointer.handle(Phase::Cancel, 2, {0, 0}, out);
-    pointer.handle(Phase::Down, 3, {5, 5}, out);
+    pointer.handle(Phase::Down, 1, {10, 10}, 0.0, out);
+    pointer.handle(Phase::Down, 2, {50, 50}, 0.0, out); // a second finger is ignored
+    pointer.handle(Phase::Move, 2, {60, 60}, 0.0, out);
+    pointer.handle(Phase::Move, 1, {20, 30}, 0.0, out);
+    pointer.handle(Phase::Up, 2, {60, 60}, 0.0, out);
+    pointer.handle(Phase::Leave, 1, {999, 999}, 0.0, out); // leaving lifts where it was last seen
+    pointer.handle(Phase::Move, 1, {40, 40}, 0.0, out);    // moves after the lift go nowhere
+    pointer.handle(Phase::Down, 2, {70, 70}, 0.0, out);
+    pointer.handle(Phase::Cancel, 2, {0, 0}, 0.0, out);
+    pointer.handle(Phase::Down, 3, {5, 5}, 0.0, out);
     pointer.release(out); // the page was hidden
     pointer.release(out);
     const std::vector<std::tuple<FingerEvent::Kind, float, float>> expected = {

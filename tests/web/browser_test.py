@@ -23,6 +23,8 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.error
+import urllib.request
 import zlib
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 1024, 768
@@ -609,19 +611,30 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def fetch_served(url):
+    """The body at `url`; a refusal or an error status is a failure of the check, not a traceback."""
+    try:
+        with urllib.request.urlopen(url, timeout=10) as response:
+            return response.read()
+    except (urllib.error.URLError, OSError) as error:
+        raise Failure(f"{url}: {error}") from None
+
+
 def check_cards_served(site):
-    """The cards page and its PDFs, fetched from a fresh server of the same folder."""
+    """The cards page and its PDFs, fetched from a fresh server of the same folder. A site built
+    without them (scripts/build-web.sh without --cards) must not link them: False."""
+    if not os.path.isdir(os.path.join(site, "cards")):
+        return False
     handler = functools.partial(QuietHandler, directory=site)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/cards/"
     try:
-        import urllib.request
-        listing = urllib.request.urlopen(base + "index.html", timeout=10).read().decode()
+        listing = fetch_served(base + "index.html").decode()
         for paper in ("A4", "Letter"):
             for name in ("exp1.pdf", "booklet.pdf"):
                 check(f'href="{paper}/{name}"' in listing, f"the cards page lists {paper}/{name}")
-                pdf = urllib.request.urlopen(base + f"{paper}/{name}", timeout=10).read(5)
+                pdf = fetch_served(base + f"{paper}/{name}")[:5]
                 check(pdf == b"%PDF-", f"{paper}/{name} is served as a PDF")
     finally:
         server.shutdown()
@@ -678,8 +691,10 @@ def main():
         print("with the server gone, a reload started the game from the offline copy")
         check_blocked_storage(page, url)
         print("with the storage blocked the game started on the defaults and said so once")
-        check_cards_served(args.site)
-        print("the make-it-for-real cards are served beside the game")
+        if check_cards_served(args.site):
+            print("the make-it-for-real cards are served beside the game")
+        else:
+            print("this build has no make-it-for-real cards (scripts/build-web.sh --cards DIR adds them)")
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         for line in browser.console[-20:]:
