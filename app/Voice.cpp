@@ -1,6 +1,7 @@
 #include "app/Voice.h"
 
 #include "app/GameState.h"
+#include "app/GrownUpsChoices.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -57,7 +58,7 @@ void speak(std::string_view text) {
         vt::log::warnOnce("voice:" + file, "no recording " + file + " for \"" + oneLine(text) + "\"");
         return;
     }
-    lineInProgress = vt::Audio::instance().playEffect(file);
+    lineInProgress = vt::Audio::instance().playEffect(file, false, 1, 0, voiceLevel());
 }
 
 void resetVoice() {

@@ -5,8 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/settings/SettingsFile.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
 
 namespace vt {
 namespace {
@@ -108,6 +113,70 @@ void Settings::setRawValue(const std::string& key, const std::string& text) {
     }
     Trace::instance().write("setting", JsonObject().add("op", "set").add("key", key).add("value", text));
     values_[key] = text;
+}
+
+namespace {
+
+constexpr double kMaxNumber = 1e9;
+
+double rounded(double value) {
+    return std::round(value * 1e6) / 1e6;
+}
+
+// An optional '-', digits, an optional '.' with digits; nothing else.
+std::optional<double> parseNumber(std::string_view text) {
+    if (text.empty() || text.size() > 32) return std::nullopt;
+    std::size_t i = text.front() == '-' ? 1 : 0;
+    const std::size_t digitsFrom = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == digitsFrom) return std::nullopt;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fractionFrom = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == fractionFrom) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Six decimals without the zeros that end them.
+std::string numberText(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    std::string out = text;
+    while (out.back() == '0')
+        out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+
+} // namespace
+
+double Settings::getNumber(const std::string& key, double defaultValue) const {
+    const auto text = rawValue(key);
+    if (!text) return defaultValue;
+    const auto number = parseNumber(*text);
+    if (number && std::fabs(*number) <= kMaxNumber) return *number;
+    log::warnOnce("settings:not-number:" + key,
+                  "setting " + key + " is not a number, reading " + numberText(defaultValue));
+    return defaultValue;
+}
+
+void Settings::setNumber(const std::string& key, double value) {
+    if (!(std::fabs(value) <= kMaxNumber)) {
+        log::warn("setting " + key + " refused: the number is out of range");
+        return;
+    }
+    setRawValue(key, numberText(rounded(value)));
+}
+
+std::string Settings::getString(const std::string& key, const std::string& defaultValue) const {
+    return rawValue(key).value_or(defaultValue);
 }
 
 bool Settings::flush() {

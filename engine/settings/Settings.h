@@ -38,6 +38,13 @@ class Settings {
     // Stores `text` as the key's value (see settings_file::isValidValue; other text is refused with a
     // warning, as are invalid keys). Traced as a set with a string value.
     void setRawValue(const std::string& key, const std::string& text);
+    // Numbers as plain decimals ("0.35", "-3"): anything else reads as `defaultValue` (one warning).
+    double getNumber(const std::string& key, double defaultValue = 0) const;
+    // Finite numbers within +-1e9, kept to six decimals; others are refused with a warning.
+    void setNumber(const std::string& key, double value);
+    // The value's text; `defaultValue` when absent.
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    void setString(const std::string& key, const std::string& value) { setRawValue(key, value); }
     // Writes the store to disk; false (and one warning) when it cannot, the old file then stays whole.
     bool flush();
     // Called with the file's path after each flush that wrote it (not after a refused one).
