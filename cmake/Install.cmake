@@ -61,6 +61,13 @@ if(VORLENTIDE_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/window_test.sh $<TARGET_FILE:vorlentide> ${CMAKE_SOURCE_DIR})
   set_tests_properties(Install.TheWindowBelongsToItsMenuEntryAndSaysMissingAssets PROPERTIES SKIP_RETURN_CODE 77
                        TIMEOUT 120)
+  # The Debian packages, once (not again in the sanitizer build); after the cards, to compare them.
+  if(NOT VORLENTIDE_SANITIZE)
+    add_test(NAME Install.DebianPackagesBuildCleanAndMatchTheBuild
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/debian_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(Install.DebianPackagesBuildCleanAndMatchTheBuild PROPERTIES SKIP_RETURN_CODE 77
+                         TIMEOUT 1800 FIXTURES_REQUIRED web_cards)
+  endif()
   add_test(NAME Install.TheMetainfosScreenshotsAreTheGamesOwn
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/screenshots_test.sh $<TARGET_FILE:vorlentide> ${CMAKE_SOURCE_DIR})
 endif()

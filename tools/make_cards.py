@@ -17,6 +17,8 @@ import sys
 
 import cairo
 
+import source_date
+
 PAPERS = {"A4": (595.28, 841.89), "Letter": (612.0, 792.0)}
 BOOKLET = "booklet.pdf"
 
@@ -429,6 +431,9 @@ def write_pdf(path, page_w, page_h, pages):
     partial = path + ".partial"
     surface = cairo.PDFSurface(partial, page_w, page_h)
     surface.set_metadata(cairo.PDF_METADATA_TITLE, "Vorlentide: make it for real")
+    # The tree's own date, not the clock's: two builds of one tree give the same bytes.
+    surface.set_metadata(cairo.PDF_METADATA_CREATE_DATE,
+                         source_date.iso_date(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")))
     ctx = cairo.Context(surface)
     for draw in pages:
         ctx.save()
