@@ -25,6 +25,14 @@ if git -C "$source" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
 else
     tar -C "$source" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -xf - -C "$tree"
 fi
+# Everything the play group of install-deps.sh installs is a build dependency (a packager's clean
+# chroot has nothing else), and the cards' cairo too.
+declared="$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$tree/debian/control" | tr ',' '\n' |
+            sed 's/^Build-Depends://; s/(.*//; s/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^[A-Z]' | sort -u)"
+for package in $(bash "$source/scripts/install-deps.sh" --list play) python3-cairo; do
+    case "$package" in build-essential | pkg-config) continue ;; esac
+    grep -qx "$package" <<< "$declared" || { echo "debian/control does not build-depend on $package"; exit 1; }
+done
 (cd "$tree" && dpkg-checkbuilddeps) || { echo "build dependencies missing (scripts/install-deps.sh package)"; exit 1; }
 
 started=$(date +%s)
