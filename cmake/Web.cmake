@@ -50,6 +50,8 @@ if(VT_WEB_ASSETS)
 else()
   include(${CMAKE_SOURCE_DIR}/art/Assets.cmake)
   set(VT_WEB_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
+  # The spoken voice is recorded into the same folder, as in the desktop build.
+  include(${CMAKE_SOURCE_DIR}/cmake/VoiceAndCards.cmake)
 endif()
 
 find_program(VT_RSVG_CONVERT NAMES rsvg-convert REQUIRED)

@@ -22,7 +22,9 @@
     uploadedPixels: 0,
     lastPresentAt: null,
     firstFrameAt: null,
+    startLoadedAt: null,
     assetsLoadedAt: null,
+    assetsPending: 0,
     missingAssets: [],
     soundsStarted: 0,
     left: false,
@@ -53,6 +55,9 @@
   const audio = {
     context: null,
     buffers: new Map(),
+    // Sounds of bundles still on their way, and the music asked for before its own came.
+    coming: new Set(),
+    wantedMusic: null,
     music: null,
     musicGain: null,
     effectsGain: null,
@@ -75,7 +80,7 @@
       return this.context !== null;
     },
     has(path) {
-      return this.buffers.has(path);
+      return this.buffers.has(path) || this.coming.has(path);
     },
     async decode(path, bytes) {
       if (!this.context) return;
@@ -85,6 +90,9 @@
       } catch (e) {
         // Left out: the game says once that it cannot play it.
       }
+      this.coming.delete(path);
+      const wanted = this.wantedMusic;
+      if (wanted && wanted.path === path && this.buffers.has(path)) this.playMusic(path, wanted.loop);
     },
     // Browsers start sound only from a touch or a key.
     unlock() {
@@ -93,6 +101,10 @@
     },
     playMusic(path, loop) {
       this.stopMusic();
+      if (!this.buffers.has(path)) {
+        this.wantedMusic = { path, loop };
+        return;
+      }
       const source = this.context.createBufferSource();
       source.buffer = this.buffers.get(path);
       source.loop = loop;
@@ -102,6 +114,7 @@
       this.music = source;
     },
     stopMusic() {
+      this.wantedMusic = null;
       if (!this.music) return;
       try {
         this.music.stop();
@@ -212,10 +225,6 @@
     return Promise.resolve();
   }
 
-  function assetUrl(name) {
-    return "assets/" + name.split("/").map(encodeURIComponent).join("/");
-  }
-
   async function fetchBytes(url) {
     try {
       const response = await fetch(url);
@@ -225,44 +234,74 @@
     }
   }
 
-  // Everything listed, fetched a few at a time; a file that cannot be had stays missing, and the game
-  // treats it as the desktop treats a missing file.
-  async function loadAssets() {
-    let list = [];
-    try {
-      list = await (await fetch("assets.json")).json();
-    } catch (e) {
-      return []; // no asset folder: the game says so up front
+  // One bundle's files, as views into its bytes; a bundle that cannot be had leaves its files
+  // missing, and the game treats them as the desktop treats a missing file.
+  function unpack(bundle, bytes) {
+    if (!bytes || bytes.length !== bundle.size) {
+      for (const file of bundle.files) {
+        page.missingAssets.push(file.name);
+        audio.coming.delete(ASSET_FOLDER + "/" + file.name);
+      }
+      return [];
     }
-    const total = list.reduce((sum, entry) => sum + entry.size, 0) || 1;
-    let done = 0;
-    const files = [];
+    return bundle.files.map((file) => ({
+      path: ASSET_FOLDER + "/" + file.name,
+      bytes: bytes.subarray(file.offset, file.offset + file.size),
+    }));
+  }
+
+  // A few at a time: the browser decodes pictures on its own threads.
+  async function prepareAll(files) {
     let next = 0;
     async function worker() {
-      while (next < list.length) {
-        const entry = list[next++];
-        const bytes = await fetchBytes(assetUrl(entry.name));
-        if (bytes) {
-          const path = ASSET_FOLDER + "/" + entry.name;
-          files.push({ path, bytes });
-          await prepare(path, bytes);
-        } else {
-          page.missingAssets.push(entry.name);
-        }
-        done += entry.size;
-        showProgress(done / total);
+      while (next < files.length) {
+        const file = files[next++];
+        await prepare(file.path, file.bytes);
       }
     }
     const workers = [];
     for (let i = 0; i < PARALLEL_LOADS; i++) workers.push(worker());
     await Promise.all(workers);
-    page.assetsLoadedAt = performance.now();
-    return files;
   }
 
+  // The start bundle (what the splash shows and every small file) before the game starts; the
+  // rest streams in behind the splash, the game's clock held until it is all there.
+  async function loadAssets() {
+    let bundles = [];
+    try {
+      bundles = (await (await fetch("assets.json")).json()).bundles || [];
+    } catch (e) {
+      return { start: [], rest: Promise.resolve() }; // no asset folder: the game says so up front
+    }
+    const fetched = bundles.map((bundle) => fetchBytes(bundle.url));
+    const [first, ...others] = bundles;
+    for (const bundle of others)
+      for (const file of bundle.files)
+        if (/\.(mp3|ogg|wav)$/i.test(file.name)) audio.coming.add(ASSET_FOLDER + "/" + file.name);
+    const start = first ? unpack(first, await fetched[0]) : [];
+    showProgress(0.5);
+    await prepareAll(start);
+    showProgress(1);
+    page.startLoadedAt = performance.now();
+    page.assetsPending = others.length;
+    const rest = (async () => {
+      for (let i = 0; i < others.length; i++) {
+        const files = unpack(others[i], await fetched[i + 1]);
+        await writeReady;
+        writeFiles(files);
+        await prepareAll(files);
+        page.assetsPending--;
+      }
+      page.assetsLoadedAt = performance.now();
+    })();
+    return { start, rest };
+  }
+
+  // The game's file system exists from its pre-run on; bundles that come later wait for it.
+  let fileSystemReady;
+  const writeReady = new Promise((resolve) => (fileSystemReady = resolve));
+
   function writeFiles(files) {
-    Module.FS.mkdirTree(ASSET_FOLDER);
-    Module.FS.mkdirTree(SETTINGS_FOLDER);
     for (const file of files) {
       Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf("/")));
       Module.FS.writeFile(file.path, file.bytes);
@@ -326,6 +365,11 @@
     context.drawImage(Module.vtImages.get(path), 0, 0);
     context.globalCompositeOperation = "source-over";
     Module.HEAPU8.set(context.getImageData(0, 0, width, height).data, pixels);
+  }
+
+  // While bundles are still coming the game's clock is held, so no screen asks for what is not there.
+  function assetsPending() {
+    return page.assetsPending > 0;
   }
 
   function fontFace(path) {
@@ -448,12 +492,15 @@
     vtImages: new Map(),
     vtImageProblems: new Map(),
     vtAudio: audio,
-    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph },
+    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, assetsPending },
     preRun: [
       () => {
         Module.addRunDependency("vorlentide-assets");
-        loading.then((files) => {
-          writeFiles(files);
+        Module.FS.mkdirTree(ASSET_FOLDER);
+        Module.FS.mkdirTree(SETTINGS_FOLDER);
+        fileSystemReady();
+        loading.then(({ start }) => {
+          writeFiles(start);
           running = true;
           listen();
           Module.removeRunDependency("vorlentide-assets");
@@ -470,7 +517,10 @@
 
   if ("serviceWorker" in navigator) {
     window.addEventListener("load", () => {
-      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline copy not kept: " + e));
+      // The worker's script always from the server, so that a new build is seen on the next start.
+      navigator.serviceWorker
+        .register("sw.js", { updateViaCache: "none" })
+        .catch((e) => console.warn("offline copy not kept: " + e));
     });
   }
 })();
