@@ -1,6 +1,10 @@
 #include "CraftApp.h"
 
+#include "app/ChildDrawings.h"
 #include "app/GameState.h"
+#include "app/GrownUpsChoices.h"
+#include "app/Shelf.h"
+#include "crafts/Exp_4Drawings.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Dump.h"
 #include "engine/director/Director.h"
@@ -24,6 +28,16 @@ void writeFirstStartSettings() {
     settings.flush();
 }
 
+// The shelf lives in the data folder; a run given a settings folder of its own (a test, a
+// demonstration) keeps its shelf there too.
+void openShelf(const std::string& programName) {
+    const std::string settingsFolder = vt::Settings::instance().folder();
+    if (settingsFolder.empty() || settingsFolder == vt::Settings::defaultFolder(programName))
+        game::Shelf::instance().open(game::Shelf::defaultFolder(programName));
+    else
+        game::Shelf::instance().open(settingsFolder);
+}
+
 vt::View& takeOrCreateView() {
     vt::Director& director = vt::Director::instance();
     if (!director.view()) director.setView(vt::View::create(CraftApp::kViewTitle));
@@ -43,6 +57,8 @@ bool CraftApp::applicationDidFinishLaunching() {
     services::startAnalytics();
     services::startPushNotifications();
     writeFirstStartSettings();
+    openShelf(programName());
+    game::setDrawingsFolderSource([] { return crayons::drawingsFolder(); });
 
     vt::View& view = takeOrCreateView();
     isIphon5 = true;
@@ -50,7 +66,8 @@ bool CraftApp::applicationDidFinishLaunching() {
     view.setDesignResolution(1024, 768, vt::ResolutionPolicy::ExactFit);
 
     vt::Audio::instance().playMusic(kMusicFile, true);
-    vt::Audio::instance().setMusicVolume(kMusicVolume);
+    vt::Audio::instance().setMusicVolume(game::musicOnVolume());
+    if (game::effectsLevel() < 1) vt::Audio::instance().setEffectsVolume(game::effectsOnVolume());
 
     vt::Director& director = vt::Director::instance();
     director.setDisplayStats(false);

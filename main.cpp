@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         return vt::runApplication(app, launch);
     }
     vt::log::debug("main", "Vorlentide starting");
+    crayons::recoverDrawings();
     crafts::registerAll();
     applicationObject() = std::make_unique<CraftApp>();
     const int code = vt::runApplication(*applicationObject(), launch);

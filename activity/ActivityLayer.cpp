@@ -1,5 +1,7 @@
 #include "activity/ActivityLayer.h"
 
+#include "app/GrownUpsChoices.h"
+
 #include "app/GameState.h"
 #include "app/Handover.h"
 #include "app/ProjectTable.h"
@@ -70,6 +72,7 @@ void ActivityLayer::writeGlobals() {
     menuOpen = false;
     checkpointCount = 0;
     onPath = false;
+    gentle_ = game::gentleMode();
     game::enterProject(settings_.project);
 }
 

@@ -126,8 +126,13 @@ class ActivityLayer : public screens::MenuLayer {
     // Raises `picture`'s opacity by `amount` for each of the first `count` checkpoints under the
     // probe; true when it has passed 199 (it is then set to 255).
     bool rubColour(vt::Node* picture, int amount, int count);
+    // With the gentle mode on, the probe reaches targetCircle within a wider radius of its centre and
+    // any other node within a wider margin around its box; picks answer within a margin too.
     bool probeMeets(const vt::Node* node) const;
-    bool touchHits(const vt::Node* node) const { return node->boundingBox().containsPoint(touchPoint); }
+    bool touchHits(const vt::Node* node) const;
+    // Whether a carried item's box holds `point` (its place); gentle: its centre near enough too.
+    bool itemCovers(const vt::Node* item, vt::Vec2 point) const;
+    bool isGentle() const { return gentle_; }
 
     // --- step completion ---
     // starBurst to targetCircle's position, then `particle`.
@@ -209,6 +214,8 @@ class ActivityLayer : public screens::MenuLayer {
     void onTouchMoved(const vt::Touch& touch);
     void onTouchEnded(const vt::Touch& touch);
     void pauseMenuTouch();
+    // The pause menu's buttons answer on their own boxes only, gentle or not.
+    bool menuHit(const vt::Node* button) const { return button->boundingBox().containsPoint(touchPoint); }
     void toggleMenu();
     void slideMenu(bool open);
     void toggleMusic();
@@ -222,7 +229,12 @@ class ActivityLayer : public screens::MenuLayer {
     void sendBack(const ReleaseRow& release, const StepRow& row);
     vt::Vec2 spotPoint(const Spot& spot) const;
 
+    void glideOntoTarget(const StepRow& row, vt::Vec2 by);
+
     ActivitySettings settings_;
+    bool gentle_ = false;
+    // Set by probeMeets when the gentle radius, not the boxes, made the probe reach targetCircle.
+    mutable bool reachedGently_ = false;
     const game::Project* project_;
     std::vector<StepRow> steps_;
     std::vector<vt::Node*> widened_;

@@ -19,6 +19,28 @@ constexpr float kMostStampsPerMove = 2048;
 constexpr float kOffTopY = 1500;
 constexpr double kScissorFrameSeconds = 0.2;
 
+// Gentle mode, in design units: how far around an item a pick still takes it, how near the target's
+// centre the probe drops the item, how far around a checkpoint the probe still passes it; how much of
+// its wait the hint hand keeps; how long the dropped item takes to glide onto the target.
+constexpr float kGentlePickMargin = 40;
+constexpr float kGentleDropRadius = 150;
+constexpr float kGentleCheckpointMargin = 40;
+constexpr double kGentleHintWait = 0.5;
+constexpr double kGentleGlideSeconds = 0.25;
+
+vt::Rect widened(vt::Rect box, float margin) {
+    if (box.isEmpty()) return box;
+    box.origin.x -= margin;
+    box.origin.y -= margin;
+    box.size.width += 2 * margin;
+    box.size.height += 2 * margin;
+    return box;
+}
+
+vt::Vec2 centreOf(const vt::Rect& box) {
+    return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+}
+
 // A count of 0 in a stroke row means all of the checkpoints.
 size_t firstOf(int count, size_t all) {
     return count > 0 ? std::min(all, static_cast<size_t>(count)) : all;
@@ -127,10 +149,24 @@ bool ActivityLayer::dragStep(const vt::Touch& touch) {
         node->setPosition(touchPoint + design(row->itemOffset));
     tipProbe->setPosition(touchPoint + design(row->probeOffset));
     if (row->labelOffset) nameLabel->setPosition(touchPoint + design(*row->labelOffset));
+    reachedGently_ = false;
     const bool done =
         row->stroke ? traceStroke(*row->stroke, touch) : row->target && probeMeets(targetCircle);
-    if (done) completeStep(*row);
+    if (!done) return true;
+    const bool glides = reachedGently_;
+    const vt::Vec2 gap = targetCircle->position() - tipProbe->position();
+    completeStep(*row);
+    if (glides) glideOntoTarget(*row, gap);
     return true;
+}
+
+// Followers that the drop left where the finger let them go slide the rest of the way.
+void ActivityLayer::glideOntoTarget(const StepRow& row, vt::Vec2 by) {
+    for (vt::Node* node : row.followers) {
+        const bool placed = node->position() != touchPoint + design(row.itemOffset);
+        if (placed || node->numberOfRunningActions() > 0) continue;
+        node->runAction(vt::moveBy(kGentleGlideSeconds, by));
+    }
 }
 
 void ActivityLayer::completeStep(StepRow& row) {
@@ -259,7 +295,27 @@ void ActivityLayer::hideNameLabel() {
 }
 
 bool ActivityLayer::probeMeets(const vt::Node* node) const {
-    return tipProbe->boundingBox().intersectsRect(node->boundingBox());
+    const vt::Rect probe = tipProbe->boundingBox();
+    const vt::Rect box = node->boundingBox();
+    if (probe.intersectsRect(box)) return true;
+    if (!gentle_ || box.isEmpty() || probe.isEmpty()) return false;
+    if (node != targetCircle) return widened(probe, kGentleCheckpointMargin).intersectsRect(box);
+    const float radius = kGentleDropRadius * std::min(game::designScaleX(), game::designScaleY());
+    if (centreOf(probe).distance(centreOf(box)) > radius) return false;
+    reachedGently_ = true;
+    return true;
+}
+
+bool ActivityLayer::itemCovers(const vt::Node* item, vt::Vec2 point) const {
+    const vt::Rect box = item->boundingBox();
+    if (box.containsPoint(point)) return true;
+    const float radius = kGentleDropRadius * std::min(game::designScaleX(), game::designScaleY());
+    return gentle_ && !box.isEmpty() && centreOf(box).distance(point) <= radius;
+}
+
+bool ActivityLayer::touchHits(const vt::Node* node) const {
+    const vt::Rect box = node->boundingBox();
+    return (gentle_ ? widened(box, kGentlePickMargin) : box).containsPoint(touchPoint);
 }
 
 // --- strokes and checkpoints ---
@@ -378,8 +434,9 @@ void ActivityLayer::requestTouchDisable(double seconds, double offFor) {
 
 void ActivityLayer::giveHint(const Hint& hint) {
     const vt::Vec2 at = design(spotPoint(hint.spot));
-    if (hint.after > 0)
-        toolHint->runAction(vt::sequence(vt::delay(hint.after), vt::moveTo(0, at)));
+    const double after = gentle_ ? hint.after * kGentleHintWait : hint.after;
+    if (after > 0)
+        toolHint->runAction(vt::sequence(vt::delay(after), vt::moveTo(0, at)));
     else
         toolHint->setPosition(at);
 }

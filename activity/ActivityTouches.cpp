@@ -3,6 +3,7 @@
 #include "activity/ActivityLayer.h"
 
 #include "app/GameState.h"
+#include "app/GrownUpsChoices.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kMusicOn = 0.15f;
 constexpr float kMusicOffInActivity = 0.0000005f;
 constexpr double kMenuGate = 1.5;
 constexpr double kMenuSlide = 0.5;
@@ -45,15 +45,15 @@ void ActivityLayer::onTouchEnded(const vt::Touch& touch) {
 
 void ActivityLayer::pauseMenuTouch() {
     // The exit lowers the back button's opacity to 254 so that the menu cannot open over the finale.
-    if (touchHits(backButton) && backButton->opacity() == 255) {
+    if (menuHit(backButton) && backButton->opacity() == 255) {
         Tap_Sound();
         toggleMenu();
-    } else if (touchHits(homeButton)) {
+    } else if (menuHit(homeButton)) {
         Tap_Sound();
         pressBounce(homeButton, [this] { goHome(); });
-    } else if (touchHits(soundButton)) {
+    } else if (menuHit(soundButton)) {
         toggleMusic();
-    } else if (touchHits(playButton)) {
+    } else if (menuHit(playButton)) {
         pressBounce(playButton, [this] { goToLevelMap(); });
     }
 }
@@ -101,7 +101,7 @@ void ActivityLayer::slideMenu(bool open) {
 void ActivityLayer::toggleMusic() {
     isMusic = isMusic ? 0 : 1;
     soundButton->setTexture(isMusic ? "back_sound_on.png" : "back_sound_off.png");
-    vt::Audio::instance().setMusicVolume(isMusic ? kMusicOn : kMusicOffInActivity);
+    vt::Audio::instance().setMusicVolume(isMusic ? game::musicOnVolume() : kMusicOffInActivity);
     pressBounce(soundButton, [] {});
 }
 

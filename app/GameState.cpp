@@ -1,5 +1,6 @@
 #include "app/GameState.h"
 
+#include "app/Shelf.h"
 #include "app/Voice.h"
 #include "engine/automation/Json.h"
 
@@ -69,6 +70,7 @@ constexpr PictureEntry kPictures[] = {
 
 void resetGameState() {
     resetVoice();
+    Shelf::instance().close();
     isMusic = 1;
     isVocal = 1;
     Scale_XY = 1.0f;

@@ -4,9 +4,10 @@
 find_program(VT_TEXT2WAVE NAMES text2wave)
 find_program(VT_SOX NAMES sox)
 find_program(VT_LAME NAMES lame)
-if(NOT VT_TEXT2WAVE OR NOT VT_SOX OR NOT VT_LAME)
-  message(FATAL_ERROR "text2wave, sox or lame not found: install the Debian packages festival, festvox-us-slt-hts, "
-                      "sox and lame (scripts/install-deps.sh)")
+find_program(VT_ESPEAK NAMES espeak-ng)
+if(NOT VT_TEXT2WAVE OR NOT VT_SOX OR NOT VT_LAME OR NOT VT_ESPEAK)
+  message(FATAL_ERROR "text2wave, sox, lame or espeak-ng not found: install the Debian packages festival, its voices, "
+                      "espeak-ng, sox and lame (scripts/install-deps.sh)")
 endif()
 
 add_custom_target(

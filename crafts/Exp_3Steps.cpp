@@ -262,7 +262,7 @@ StepRow Exp_3::layStrip(int piece) {
 void Exp_3::layStripIfOnSlot() {
     vt::Sprite* piece = numberedItem(joinPieces, selectedIndex);
     vt::Sprite* slot = numberedItem(joinSlots, selectedIndex);
-    if (!piece || !slot || !piece->boundingBox().containsPoint(slot->position())) return;
+    if (!piece || !slot || !itemCovers(piece, slot->position())) return;
     burst();
     park(targetCircle);
     piece->setVisible(false);
@@ -317,7 +317,7 @@ StepRow Exp_3::joinStraw(int straw) {
 void Exp_3::joinStrawIfInPlace() {
     vt::Sprite* straw = numberedItem(popupStraws, selectedIndex);
     vt::Sprite* join = numberedItem(strawJoins, selectedIndex);
-    if (!straw || !join || !straw->boundingBox().containsPoint(join->position())) return;
+    if (!straw || !join || !itemCovers(straw, join->position())) return;
     burst();
     park(targetCircle);
     straw->setVisible(false);

@@ -1,15 +1,13 @@
 #include "crafts/Exp_4Drawings.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/KeptFile.h"
 #include "engine/render/Png.h"
+#include "engine/render/PngChunks.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace crayons {
 namespace {
@@ -26,32 +24,21 @@ std::string envOr(const char* name, const std::string& fallback) {
     return value && *value ? value : fallback;
 }
 
-std::string timestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+std::string timestamp(std::time_t when) {
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&when, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
     return text;
 }
 
-// Links the written file under the first free name; a link, unlike a rename, never replaces a file.
-std::optional<fs::path> linkUnderFreeName(const fs::path& written, const fs::path& folder) {
-    const std::string stem = "crayons_" + timestamp();
-    for (int n = 1; n < 1000; ++n) {
-        std::string file = stem;
-        if (n > 1) file.append("_").append(std::to_string(n));
-        const fs::path name = folder / file.append(".png");
-        std::error_code error;
-        fs::create_hard_link(written, name, error);
-        if (!error) return name;
-        if (error != std::errc::file_exists) {
-            vt::log::warn("crayon drawing not kept: " + name.string() + ": " + error.message());
-            return std::nullopt;
-        }
-    }
-    vt::log::warn("crayon drawing not kept: no free name in " + folder.string());
-    return std::nullopt;
+const vt::kept_file::Naming& naming() {
+    static const vt::kept_file::Naming kNaming{".crayons_", ".png.part", [](std::time_t when, int n) {
+                                                   std::string file = "crayons_" + timestamp(when);
+                                                   if (n > 1) file.append("_").append(std::to_string(n));
+                                                   return file + ".png";
+                                               }};
+    return kNaming;
 }
 
 } // namespace
@@ -70,22 +57,25 @@ void setDrawingsFolder(const fs::path& folder) {
 }
 
 std::optional<fs::path> keepDrawing(const vt::Image& upright) {
-    const fs::path folder = drawingsFolder();
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) {
-        vt::log::warn("crayon drawing not kept: " + folder.string() + ": " + error.message());
+    std::string why;
+    const auto png = vt::encodePng(upright, &why);
+    if (!png) {
+        vt::log::warn("crayon drawing not kept: " + why);
         return std::nullopt;
     }
-    const fs::path partial = folder / (".crayons_" + std::to_string(::getpid()) + ".png.part");
-    std::string why;
-    std::optional<fs::path> kept;
-    if (vt::savePng(partial.string(), upright, &why))
-        kept = linkUnderFreeName(partial, folder);
-    else
-        vt::log::warn("crayon drawing not kept: " + partial.string() + ": " + why);
-    fs::remove(partial, error);
-    return kept;
+    auto kept = vt::kept_file::keepNewFile(drawingsFolder(), naming(), *png);
+    if (!kept.path) vt::log::warn("crayon drawing not kept: " + kept.error);
+    return kept.path;
+}
+
+void recoverDrawings() {
+    const auto found = vt::kept_file::recoverLeftovers(drawingsFolder(), naming(), vt::isWholePng);
+    if (found.recovered > 0)
+        vt::log::info("crayon drawings: " + std::to_string(found.recovered) +
+                      " kept from saves cut short in " + drawingsFolder().string());
+    if (found.removed > 0)
+        vt::log::info("crayon drawings: " + std::to_string(found.removed) +
+                      " unfinished save(s) removed from " + drawingsFolder().string());
 }
 
 } // namespace crayons

@@ -14,8 +14,11 @@ std::filesystem::path drawingsFolder();
 // An empty path goes back to the environment's folder.
 void setDrawingsFolder(const std::filesystem::path& folder);
 
-// Writes `upright` (top row first) to a new file beside any earlier drawing, never over one. On any
-// failure logs one line and returns nothing.
+// Writes `upright` (top row first) to a new file beside any earlier drawing, never over one, and has it
+// on disk before it returns. On any failure logs one line and returns nothing.
 std::optional<std::filesystem::path> keepDrawing(const vt::Image& upright);
+// At start: drawings whose save was cut short more than a minute ago (a kill, a power cut) are kept
+// under a name of their time; unfinished ones are removed.
+void recoverDrawings();
 
 } // namespace crayons

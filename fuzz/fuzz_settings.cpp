@@ -1,4 +1,5 @@
-// The settings parser on arbitrary text: what it keeps is written back and read again unchanged.
+// The settings parser on arbitrary text: the file written back from what was read keeps every line,
+// and a changed value reads back as written.
 
 #include "FuzzCheck.h"
 #include "engine/settings/SettingsFile.h"
@@ -13,9 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const sf::Parsed parsed = sf::parse(text);
     vt::fuzz::require(parsed.badLines >= 0, "bad lines are counted, never negative");
     for (const auto& [key, value] : parsed.values)
-        vt::fuzz::require(sf::isValidKey(key), "only valid keys are kept");
-    const sf::Parsed again = sf::parse(sf::format(parsed.values, "fuzz"));
-    vt::fuzz::require(again.badLines == 0, "the written file has no bad line");
+        vt::fuzz::require(sf::isValidKey(key) && sf::isValidValue(value), "only valid entries are read");
+    const std::string unchanged = sf::format(parsed.lines, parsed.values, "fuzz");
+    const sf::Parsed again = sf::parse(unchanged);
+    vt::fuzz::require(again.lines == parsed.lines || parsed.lines.empty(), "every line is written back");
     vt::fuzz::require(again.values == parsed.values, "the written file reads back the same values");
+
+    sf::Values changed = parsed.values;
+    changed["fuzz.changed"] = "1";
+    for (auto& [key, value] : changed)
+        value = value == "true" ? "false" : "true";
+    const sf::Parsed third = sf::parse(sf::format(parsed.lines, changed, "fuzz"));
+    vt::fuzz::require(third.values == changed, "changed values read back as written");
+    vt::fuzz::require(third.badLines == parsed.badLines, "unreadable lines are kept, none added");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/Handover.h"
 #include "app/Layout.h"
 #include "app/ProjectTable.h"
+#include "app/Shelf.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
@@ -47,6 +48,8 @@ std::shared_ptr<vt::Scene> LevelCompletion::createScene(vt::Sprite* picture) {
 }
 
 bool LevelCompletion::init() {
+    // The completion screen shows only when a project is finished: it goes on the child's shelf.
+    game::Shelf::instance().recordFinish(WhichLevelOpen);
     buildPictures();
     buildButtons();
     handoverPicture = game::addHandoverCopy(*this, _sprt_LCS.get());

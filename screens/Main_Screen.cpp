@@ -1,6 +1,7 @@
 #include "screens/Main_Screen.h"
 
 #include "app/GameState.h"
+#include "app/GrownUpsChoices.h"
 #include "app/Layout.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/Assets.h"
@@ -22,10 +23,8 @@ void Main_Screen::prefetchPictures() {
 
 namespace {
 
-constexpr float kMusicOnVolume = 0.15f;
 // The music keeps playing, inaudibly.
 constexpr float kMusicOffVolume = 0.000000005f;
-constexpr float kEffectsOnVolume = 1.0f;
 constexpr float kEffectsOffVolume = 0.000000005f;
 
 vt::Sprite* addSprite(vt::Node& parent, const char* name, const std::string& file, vt::Vec2 at, int z = 0) {
@@ -179,13 +178,13 @@ void Main_Screen::pressPlay() {
 void Main_Screen::toggleMusic() {
     isMusic = isMusic == 1 ? 0 : 1;
     musicSwitch->setTexture(isMusic == 1 ? "MS_sound_on.png" : "MS_sound_off.png");
-    vt::Audio::instance().setMusicVolume(isMusic == 1 ? kMusicOnVolume : kMusicOffVolume);
+    vt::Audio::instance().setMusicVolume(isMusic == 1 ? game::musicOnVolume() : kMusicOffVolume);
 }
 
 void Main_Screen::toggleEffects() {
     isVocal = isVocal == 1 ? 0 : 1;
     effectsSwitch->setTexture(isVocal == 1 ? "MS_Music_on.png" : "MS_Music_off.png");
-    vt::Audio::instance().setEffectsVolume(isVocal == 1 ? kEffectsOnVolume : kEffectsOffVolume);
+    vt::Audio::instance().setEffectsVolume(isVocal == 1 ? game::effectsOnVolume() : kEffectsOffVolume);
 }
 
 void Main_Screen::dumpMembers(vt::JsonObject& out) const {

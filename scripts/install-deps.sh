@@ -13,6 +13,7 @@ assets=(
     python3 librsvg2-bin imagemagick
     fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame
     festival festvox-us-slt-hts
+    festival-hi festvox-hi-nsk festival-mr festvox-mr-nsk festvox-ru festvox-italp16k espeak-ng
     fonts-comfortaa fonts-leckerli-one
 )
 play=(
@@ -35,6 +36,7 @@ test=(
     "${play[@]}" "${web[@]}" "${package[@]}"
     libgtest-dev
     chromium
+    strace
 )
 
 usage() {

@@ -3,7 +3,8 @@
 
     python3 tools/build_voice.py --repo . --out build/assets --rules build/voice.tsv [--jobs N]
 
-Collects the texts from the sources (tools/voice_texts.py), writes them as manifest lines to --rules and
+Collects the texts from the sources and their words in each language of po/ (tools/voice_texts.py),
+writes them as manifest lines to --rules and
 builds those lines with the asset pipeline's own `script` rule (tools/build_assets.py): only a text that
 is new or changed, or whose speaking script changed, is recorded again, and a recording whose text has
 gone is removed. Its stamps live apart from the other assets' so neither build removes the other's files.
@@ -16,11 +17,22 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import build_assets  # noqa: E402
+import voice_say  # noqa: E402
 import voice_texts  # noqa: E402
 
 
 def build(repo, out, rules_path, jobs):
-    voice_texts.write_if_changed(rules_path, voice_texts.rules(voice_texts.collect(repo)))
+    texts = voice_texts.collect(repo)
+    catalogues = voice_texts.catalogues(repo)
+    unvoiced = sorted(set(catalogues) - set(voice_say.VOICES))
+    if unvoiced:
+        raise voice_texts.TextError(f"no voice for the language of po/{unvoiced[0]}.po: add one to "
+                                    f"VOICES in tools/voice_say.py")
+    for language, text in voice_texts.untranslated(texts, catalogues):
+        print(f"build_voice: warning: po/{language}.po does not translate {voice_texts.spoken(text)!r}; "
+              f"the English recording stands in", file=sys.stderr)
+    lines = voice_texts.recordings(texts, catalogues)
+    voice_texts.write_if_changed(rules_path, voice_texts.rules(lines))
     entries, errors = build_assets.parse_manifest(rules_path, repo)
     stamps = out.rstrip(os.sep) + ".voice-stamps"
     stale, removed = build_assets.build_entries(entries, errors, out, stamps, None, jobs)

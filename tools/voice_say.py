@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Speaks one text into an MP3: festival's HTS voice, then sox, then lame.
+"""Speaks one text in one language into an MP3: festival or espeak-ng, then sox, then lame.
 
-    python3 tools/voice_say.py OUTPUT.mp3 TEXT
+    python3 tools/voice_say.py OUTPUT.mp3 LANGUAGE TEXT
 
-sox slows the line a little for small listeners, lifts it to a steady level and leaves a breath of
-silence at both ends; lame encodes it as the other sounds are encoded.
+The voice of each language is the friendliest Debian has for it (VOICES). sox slows the line a little
+for small listeners, cuts the silence before the first sound so the voice answers the tap at once, and
+brings every line to one loudness (TARGET_LUFS, measured as EBU R128 by tools/voice_level.py) without
+clipping; lame encodes it as the other sounds are encoded. sox runs with -R so that the same text gives
+the same file on every build.
 """
 
 import os
@@ -12,13 +15,78 @@ import re
 import subprocess
 import sys
 import tempfile
+from dataclasses import dataclass
 
-VOICE = "(voice_cmu_us_slt_arctic_hts)"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import voice_level  # noqa: E402
+
 TIMEOUT_S = 120
-TEMPO = 0.9
-PEAK_DB = -3
+RATE = 44100
+TARGET_LUFS = -18.0
+# Close enough to the target that every line sits well inside a listener's 1 LU.
+LOUDNESS_SLACK_LU = 0.2
+# Sample peak before encoding; the encoder may add a few tenths of a dB.
+CEILING_DBFS = -2.0
+MAX_LEVEL_PASSES = 6
+MAX_GAIN_STEP_DB = 6.0
+LIMIT_MARGIN_DB = 0.3
+LIMIT_KNEE_DB = 1.0
+# A limited line may end this far from the target, still well inside the 1 LU a listener allows.
+LIMITED_SLACK_LU = 0.5
+LEAD_IN_S = 0.005
+TAIL_S = 0.15
+# The first 5 ms louder than this is where the voice starts.
+ONSET_THRESHOLD = "-45d"
 # Upper-case words of two to four letters are initials ("LED" is said "L E D").
 INITIALS = re.compile(r"\b([A-Z]{2,4})\b")
+# Hindi and Marathi leave the vowel of a word's last consonant unsaid ("जार" is "jaar", not "jaara");
+# the festival voices say it unless a virama marks it. A word of one letter keeps its vowel.
+SCHWA_DELETING = ("hi", "mr")
+FINAL_CONSONANT = re.compile("(?<=[\u0900-\u097f])([\u0915-\u0939\u0958-\u095f]\u093c?)(?![\u0900-\u097f])")
+
+
+@dataclass(frozen=True)
+class Festival:
+    select: str
+    scale: float = 1.0
+
+    def command(self, text_path, raw):
+        return ["text2wave", "-scale", str(self.scale), "-eval", self.select, text_path, "-o", raw]
+
+
+@dataclass(frozen=True)
+class Espeak:
+    voice: str
+    words_per_minute: int
+    pitch: int
+
+    def command(self, text_path, raw):
+        return ["espeak-ng", "-v", self.voice, "-s", str(self.words_per_minute), "-p", str(self.pitch),
+                "-f", text_path, "-w", raw]
+
+
+# Words festival's lexicon lacks and its letter rules get wrong, as (word part-of-speech syllables).
+ENGLISH_LEXICON = """
+  (lex.add.entry '("scissor" n (((s ih) 1) ((z er) 0))))
+"""
+
+# The diphone voices of Hindi and Marathi leave the intonation method unset; a gentle rise and fall on
+# each content word at a male speaker's pitch.
+INDIC_INTONATION = ("(Parameter.set 'Int_Method 'Simple)"
+                    " (set! int_simple_params '((f0_mean 125) (f0_std 18)))")
+
+# Language -> (voice, tempo). festival's voices where Debian has one, espeak-ng for the rest.
+VOICES = {
+    "en": (Festival(f"(begin (voice_cmu_us_slt_arctic_hts) {ENGLISH_LEXICON})"), 0.9),
+    "hi": (Festival(f"(begin (voice_hindi_NSK_diphone) {INDIC_INTONATION})"), 1.0),
+    "mr": (Festival(f"(begin (voice_marathi_NSK_diphone) {INDIC_INTONATION})"), 1.0),
+    "ru": (Festival("(voice_msu_ru_nsh_clunits)"), 0.95),
+    # The Italian diphones saturate at full scale; half the level keeps their peaks whole.
+    "it": (Festival("(voice_lp_diphone)", scale=0.5), 0.95),
+    "es": (Espeak("es+f3", 135, 55), 1.0),
+    "fr": (Espeak("fr-fr+f3", 135, 55), 1.0),
+}
 
 
 class SayError(Exception):
@@ -38,36 +106,111 @@ def run(command):
         raise SayError(f"'{command[0]}' failed: {detail[-1] if detail else result.returncode}")
 
 
-def words_for(text):
-    said = INITIALS.sub(lambda match: " ".join(match.group(1)), text)
+def words_for(text, language):
+    said = text
+    if language == "en":
+        said = INITIALS.sub(lambda match: " ".join(match.group(1)), text)
+    elif language in SCHWA_DELETING:
+        said = FINAL_CONSONANT.sub("\\1\u094d", text)
     return " ".join(said.split())
 
 
-def say(text, output):
-    words = words_for(text)
+def sox(*arguments):
+    run(["sox", "-R", "-V1", *arguments])
+
+
+def shaped(raw, out, tempo):
+    """Mono at RATE, slowed by `tempo`, with the silence before the first sound cut to LEAD_IN_S and the
+    one after the last to TAIL_S."""
+    trim = ["silence", "1", "0.005", ONSET_THRESHOLD]
+    stretch = ["tempo", "-s", str(tempo)] if tempo != 1.0 else []
+    sox(raw, "-c", "1", "-r", str(RATE), "-b", "16", out, "highpass", "60", *stretch, *trim,
+        "reverse", *trim, "reverse", "pad", str(LEAD_IN_S), str(TAIL_S))
+
+
+def levelled(source, out, scratch):
+    """Brings `source` to TARGET_LUFS with its peak under CEILING_DBFS: a plain gain where the line's
+    peaks allow it, else the gain through a limiter, with the gain and the limit corrected from what
+    the passes before measured."""
+    level = voice_level.loudness(source)
+    peak, _ = voice_level.peak_and_onset(source)
+    if level <= voice_level.SILENT_LUFS:
+        raise SayError("the voice made no sound")
+    gain, limit = TARGET_LUFS - level, CEILING_DBFS - 1
+    if peak + gain <= CEILING_DBFS:
+        sox(source, out, "gain", f"{gain:.3f}")
+        return
+    step = os.path.join(scratch, "limited.wav")
+    last = None
+    for _ in range(MAX_LEVEL_PASSES):
+        # the gain rides in the transfer curve, so nothing is lifted past full scale on the way:
+        # quiet parts by `gain`, anything that would pass the limit pressed to it
+        knee = limit - LIMIT_KNEE_DB - gain
+        sox(source, step, "compand", "0,0.08",
+            f"1:-90,{-90 + gain:.3f},{knee:.3f},{knee + gain:.3f},0,{limit:.3f}", "0", "-90", "0.002")
+        level = voice_level.loudness(step)
+        peak, _ = voice_level.peak_and_onset(step)
+        if abs(level - TARGET_LUFS) <= LOUDNESS_SLACK_LU and peak <= CEILING_DBFS:
+            os.replace(step, out)
+            return
+        # the limiter takes back part of every dB of gain: step by the slope the last two passes show
+        slope = (level - last[1]) / (gain - last[0]) if last and abs(gain - last[0]) > 0.01 else 1.0
+        last = (gain, level)
+        gain += min(MAX_GAIN_STEP_DB, (TARGET_LUFS - level) / max(0.1, slope))
+        limit += CEILING_DBFS - LIMIT_MARGIN_DB - peak
+    # the last pass, lowered until its peak is under the ceiling, if it stays near the target
+    sox(step, out, "gain", f"{min(0.0, CEILING_DBFS - peak):.3f}")
+    if abs(voice_level.loudness(out) - TARGET_LUFS) > LIMITED_SLACK_LU:
+        raise SayError(f"cannot bring the line to {TARGET_LUFS} LUFS under {CEILING_DBFS} dBFS")
+
+
+def encode(wav, output):
+    # -t: no info frame, which a decoder that ignores it would play as 26 ms of silence first
+    run(["lame", "--silent", "-t", "-V", "4", "-m", "m", wav, output])
+
+
+def encoded(wav, output, scratch):
+    """Encodes the levelled line; the encoder's low-pass takes a little of the hiss of an "s", so a
+    line that comes out off the target is corrected once and encoded again."""
+    encode(wav, output)
+    error = TARGET_LUFS - voice_level.loudness(output)
+    if abs(error) <= LOUDNESS_SLACK_LU:
+        return
+    peak, _ = voice_level.peak_and_onset(wav)
+    corrected = os.path.join(scratch, "corrected.wav")
+    sox(wav, corrected, "gain", f"{min(error, CEILING_DBFS - peak):.3f}")
+    encode(corrected, output)
+
+
+def say(text, language, output):
+    if language not in VOICES:
+        raise SayError(f"no voice for language '{language}' (known: {', '.join(sorted(VOICES))})")
+    voice, tempo = VOICES[language]
+    words = words_for(text, language)
     if not words:
         raise SayError("nothing to say")
     with tempfile.TemporaryDirectory(prefix="voice-") as scratch:
         text_path = os.path.join(scratch, "line.txt")
         raw = os.path.join(scratch, "raw.wav")
-        shaped = os.path.join(scratch, "shaped.wav")
+        trimmed = os.path.join(scratch, "trimmed.wav")
+        final = os.path.join(scratch, "final.wav")
         with open(text_path, "w", encoding="utf-8") as handle:
             handle.write(words + "\n")
-        run(["text2wave", "-eval", VOICE, text_path, "-o", raw])
+        run(voice.command(text_path, raw))
         if not os.path.isfile(raw) or os.path.getsize(raw) <= 44:
-            raise SayError("festival wrote no sound")
-        run(["sox", raw, "-r", "44100", shaped, "tempo", "-s", str(TEMPO), "norm", str(PEAK_DB),
-             "pad", "0.05", "0.15"])
-        run(["lame", "--silent", "-V", "4", "-m", "m", shaped, output])
+            raise SayError(f"{voice.command(text_path, raw)[0]} wrote no sound")
+        shaped(raw, trimmed, tempo)
+        levelled(trimmed, final, scratch)
+        encoded(final, output, scratch)
 
 
 def main():
-    if len(sys.argv) < 3:
-        print("usage: voice_say.py OUTPUT.mp3 TEXT", file=sys.stderr)
+    if len(sys.argv) < 4:
+        print("usage: voice_say.py OUTPUT.mp3 LANGUAGE TEXT", file=sys.stderr)
         return 2
     try:
-        say(" ".join(sys.argv[2:]), sys.argv[1])
-    except SayError as error:
+        say(" ".join(sys.argv[3:]), sys.argv[2], sys.argv[1])
+    except (SayError, voice_level.LevelError) as error:
         print(f"voice_say: error: {error}", file=sys.stderr)
         return 1
     return 0

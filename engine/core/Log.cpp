@@ -6,6 +6,7 @@
 namespace vt::log {
 namespace {
 bool quietMode = false;
+std::function<void(const std::string&)> warningSink;
 #ifdef NDEBUG
 bool verboseMode = false;
 #else
@@ -28,7 +29,10 @@ void debug(const std::string& tag, const std::string& message) {
 
 void warn(const std::string& message) {
     ++warnings;
-    if (!quietMode) std::fprintf(stderr, "vorlentide: warning: %s\n", message.c_str());
+    if (warningSink)
+        warningSink(message);
+    else if (!quietMode)
+        std::fprintf(stderr, "vorlentide: warning: %s\n", message.c_str());
 }
 
 void warnOnce(const std::string& key, const std::string& message) {
@@ -44,6 +48,10 @@ void setQuiet(bool quiet) {
 }
 int warningCount() {
     return warnings;
+}
+
+void setSink(std::function<void(const std::string& warning)> sink) {
+    warningSink = std::move(sink);
 }
 
 } // namespace vt::log

@@ -1,6 +1,7 @@
 #pragma once
 // One-line diagnostics on stderr; `once` keeps a repeated problem (a missing file) to a single line.
 
+#include <functional>
 #include <string>
 
 namespace vt::log {
@@ -16,5 +17,7 @@ void setVerbose(bool verbose);
 // Silences output (tests that provoke errors on purpose); warnings are still counted.
 void setQuiet(bool quiet);
 int warningCount();
+// While set, warnings go to `sink` (without the prefix) instead of stderr: tests that read them.
+void setSink(std::function<void(const std::string& warning)> sink);
 
 } // namespace vt::log

@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGINT end the game cleanly: the handlers only raise a flag that the frame loops read,
-// so the loop finishes its frame, the trace and sound are closed and the exit code is 0.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed) end the game cleanly: the handlers only raise a
+// flag that the frame loops read, so the loop finishes its frame (and a drawing being saved), the
+// trace and sound are closed and the exit code is 0.
 
 namespace vt {
 

@@ -74,27 +74,63 @@ std::optional<Image> decodePng(const void* bytes, size_t size, std::string* erro
     return finishRead(png, begun, size, "PNG data", error);
 }
 
-bool savePng(const std::string& path, const Image& image, std::string* error) {
-    if (image.empty()) {
-        setError(error, path + ": empty picture");
-        return false;
-    }
+namespace {
+
+std::vector<uint32_t> straightPixels(const Image& image) {
     std::vector<uint32_t> straight(image.data(),
                                    image.data() + static_cast<size_t>(image.width()) * image.height());
     for (uint32_t& p : straight)
         p = unpremultiply(p);
+    return straight;
+}
+
+png_image pngHeader(const Image& image) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width());
     png.height = static_cast<png_uint_32>(image.height());
     png.format = PNG_FORMAT_RGBA;
+    return png;
+}
+
+} // namespace
+
+bool savePng(const std::string& path, const Image& image, std::string* error) {
+    if (image.empty()) {
+        setError(error, path + ": empty picture");
+        return false;
+    }
+    const std::vector<uint32_t> straight = straightPixels(image);
+    png_image png = pngHeader(image);
     if (!png_image_write_to_file(&png, path.c_str(), 0, straight.data(), 0, nullptr)) {
         setError(error, path + ": " + png.message);
         png_image_free(&png);
         return false;
     }
     return true;
+}
+
+std::optional<std::vector<uint8_t>> encodePng(const Image& image, std::string* error) {
+    if (image.empty()) {
+        setError(error, "empty picture");
+        return std::nullopt;
+    }
+    const std::vector<uint32_t> straight = straightPixels(image);
+    png_image png = pngHeader(image);
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> bytes;
+    if (png_image_write_get_memory_size(png, size, 0, straight.data(), 0, nullptr)) {
+        bytes.resize(size);
+        png = pngHeader(image);
+        if (png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.data(), 0, nullptr)) {
+            bytes.resize(size);
+            return bytes;
+        }
+    }
+    setError(error, png.message);
+    png_image_free(&png);
+    return std::nullopt;
 }
 
 } // namespace vt

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vt {
 
@@ -14,6 +15,8 @@ std::optional<Image> loadPng(const std::string& path, std::string* error = nullp
 std::optional<Image> decodePng(const void* bytes, size_t size, std::string* error = nullptr);
 // Writes straight (un-premultiplied) RGBA, 8 bits per channel.
 bool savePng(const std::string& path, const Image& image, std::string* error = nullptr);
+// The same file's bytes, in memory.
+std::optional<std::vector<uint8_t>> encodePng(const Image& image, std::string* error = nullptr);
 
 // Conversions between straight and premultiplied packed pixels.
 uint32_t premultiply(uint32_t straight);

@@ -103,7 +103,7 @@ std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw) {
     return out;
 }
 
-std::vector<uint8_t> encodePng(const Image& image) {
+std::vector<uint8_t> pngBytes(const Image& image) {
     std::vector<uint8_t> raw;
     raw.reserve(static_cast<size_t>(image.height()) * (static_cast<size_t>(image.width()) * 4 + 1));
     for (int y = 0; y < image.height(); ++y) {
@@ -153,7 +153,7 @@ bool savePng(const std::string& path, const Image& image, std::string* error) {
         setError(error, path + ": empty picture");
         return false;
     }
-    const std::vector<uint8_t> png = encodePng(image);
+    const std::vector<uint8_t> png = pngBytes(image);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
@@ -162,6 +162,14 @@ bool savePng(const std::string& path, const Image& image, std::string* error) {
         return false;
     }
     return true;
+}
+
+std::optional<std::vector<uint8_t>> encodePng(const Image& image, std::string* error) {
+    if (image.empty()) {
+        setError(error, "empty picture");
+        return std::nullopt;
+    }
+    return pngBytes(image);
 }
 
 } // namespace vt

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace vt::settings_file {
@@ -24,17 +25,24 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// True when `line` was understood (blank, comment or a valid entry, which lands in `values`).
-bool parseLine(std::string_view line, std::map<std::string, bool>& values) {
+struct Entry {
+    std::string_view key, value;
+};
+
+// The key and value of an entry line; nothing for blanks, comments and lines that are not key=value.
+std::optional<Entry> entryOf(std::string_view line) {
     line = trimmed(line);
-    if (line.empty() || line.front() == '#') return true;
+    if (line.empty() || line.front() == '#') return std::nullopt;
     const auto equals = line.find('=');
-    if (equals == std::string_view::npos) return false;
-    const std::string_view key = trimmed(line.substr(0, equals));
-    const std::string_view value = trimmed(line.substr(equals + 1));
-    if (!isValidKey(key) || (value != "true" && value != "false")) return false;
-    values[std::string(key)] = value == "true";
-    return true;
+    if (equals == std::string_view::npos) return std::nullopt;
+    const Entry entry{trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1))};
+    if (!isValidKey(entry.key) || !isValidValue(entry.value)) return std::nullopt;
+    return entry;
+}
+
+bool isBlankOrComment(std::string_view line) {
+    line = trimmed(line);
+    return line.empty() || line.front() == '#';
 }
 
 std::string systemError(const std::string& what) {
@@ -80,21 +88,43 @@ bool isValidKey(std::string_view key) {
     return true;
 }
 
+bool isValidValue(std::string_view value) {
+    if (value.size() > kMaxValueLength || value != trimmed(value)) return false;
+    return value.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos;
+}
+
 Parsed parse(std::string_view text) {
     Parsed parsed;
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        if (!parseLine(line, parsed.values)) ++parsed.badLines;
+        if (const auto entry = entryOf(line))
+            parsed.values[std::string(entry->key)] = std::string(entry->value);
+        else if (!isBlankOrComment(line))
+            ++parsed.badLines;
+        parsed.lines.emplace_back(line);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return parsed;
 }
 
-std::string format(const std::map<std::string, bool>& values, const std::string& owner) {
-    std::string text = "# " + owner + " settings\n";
+std::string format(const std::vector<std::string>& lines, const Values& values, const std::string& owner) {
+    // The last line of a key is the one that counts when read; earlier ones stay as they were.
+    std::map<std::string_view, std::size_t> lastLineOf;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (const auto entry = entryOf(lines[i])) lastLineOf[entry->key] = i;
+    std::string text = lines.empty() ? "# " + owner + " settings\n" : "";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto entry = entryOf(lines[i]);
+        const auto value = entry ? values.find(std::string(entry->key)) : values.end();
+        if (value != values.end() && lastLineOf[entry->key] == i && value->second != entry->value)
+            text += value->first + "=" + value->second;
+        else
+            text += lines[i];
+        text += '\n';
+    }
     for (const auto& [key, value] : values)
-        text += key + (value ? "=true\n" : "=false\n");
+        if (!lastLineOf.contains(key)) text += key + "=" + value + "\n";
     return text;
 }
 

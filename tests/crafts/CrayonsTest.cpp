@@ -7,7 +7,9 @@
 #include "engine/render/Png.h"
 #include "engine/scene/Label.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 
 #include <unistd.h>
 
@@ -221,6 +223,63 @@ TEST(CrayonDrawings, EachDrawingGoesToANewFileAndAnUnwritableFolderOnlyLogs) {
     EXPECT_FALSE(crayons::keepDrawing(picture));
     EXPECT_EQ(vt::log::warningCount(), warnings + 1);
     vt::log::setQuiet(false);
+    crayons::setDrawingsFolder({});
+}
+
+// What an earlier version left: its part file, named after the process id, as a second name of a kept
+// drawing. A save by a process with the same id writes a new file and leaves the earlier one as it was.
+TEST(CrayonDrawings, APartFileOfTheSameIdLeftBehindIsNeverWrittenThrough) {
+    const fs::path folder = fs::temp_directory_path() / ("vorlentide_same_id_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    crayons::setDrawingsFolder(folder);
+    vt::Image earlier(4, 3), later(5, 2);
+    earlier.fill({200, 10, 10, 255});
+    later.fill({10, 10, 200, 255});
+    const auto first = crayons::keepDrawing(earlier);
+    ASSERT_TRUE(first);
+    const std::string earlierBytes = testkit::readFile(*first);
+    fs::create_hard_link(*first, folder / (".crayons_" + std::to_string(getpid()) + ".png.part"));
+
+    const auto second = crayons::keepDrawing(later);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(testkit::readFile(*first), earlierBytes);
+    const auto read = vt::loadPng(second->string());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->width(), 5);
+    fs::remove_all(folder);
+    crayons::setDrawingsFolder({});
+}
+
+// A full disk (here: the file size limit) is said once, naming the drawing that was not kept.
+TEST(CrayonDrawings, AFullDiskNamesTheDrawingOnce) {
+    const fs::path folder = fs::temp_directory_path() / ("vorlentide_full_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    crayons::setDrawingsFolder(folder);
+    vt::Image picture(390, 293);
+    for (int y = 0; y < 293; ++y)
+        for (int x = 0; x < 390; ++x)
+            picture.setPixel(x, y, {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 13), 90, 255});
+    std::vector<std::string> lines;
+    vt::log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 100;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const auto kept = crayons::keepDrawing(picture);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    vt::log::setSink({});
+
+    EXPECT_FALSE(kept);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("crayon drawing not kept: " + folder.string() + "/crayons_"), std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines[0].find(".part"), std::string::npos) << lines[0];
+    EXPECT_TRUE(fs::is_empty(folder)) << "nothing half-written is left";
+    fs::remove_all(folder);
     crayons::setDrawingsFolder({});
 }
 

@@ -1,4 +1,5 @@
 #include "engine/render/Png.h"
+#include "engine/render/PngChunks.h"
 
 #include "tests/assets/AssetTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -123,6 +125,37 @@ TEST(Png, SaveReportsFailures) {
     EXPECT_FALSE(savePng(folder.file("no/such/folder/x.png"), image, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(savePng(folder.file("empty.png"), Image{}, &error));
+}
+
+// What a save cut short, or two saves into one file, leave is told from a whole file without decoding.
+TEST(Png, AWholeFileIsToldFromCutAndMixedOnes) {
+    Image image(7, 5);
+    image.fill({30, 160, 90, 255});
+    const auto bytes = encodePng(image);
+    ASSERT_TRUE(bytes);
+    const auto decoded = decodePng(bytes->data(), bytes->size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 7);
+    EXPECT_TRUE(isWholePng(*bytes));
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {{"empty", {}},
+                               {"signature only", {bytes->begin(), bytes->begin() + 8}},
+                               {"cut by one byte", {bytes->begin(), bytes->end() - 1}},
+                               {"cut in the middle", {bytes->begin(), bytes->begin() + bytes->size() / 2}}};
+    Case twice{"bytes after the end", *bytes};
+    twice.bytes.insert(twice.bytes.end(), bytes->begin(), bytes->end());
+    cases.push_back(twice);
+    Case flipped{"a changed byte", *bytes};
+    flipped.bytes[bytes->size() / 2] ^= 0x10;
+    cases.push_back(flipped);
+    Case zeros{"zeros of a lost write", std::vector<uint8_t>(bytes->size(), 0)};
+    cases.push_back(zeros);
+    for (const Case& c : cases)
+        EXPECT_FALSE(isWholePng(c.bytes)) << c.name;
 }
 
 } // namespace

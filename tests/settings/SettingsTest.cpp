@@ -110,7 +110,6 @@ TEST_F(SettingsTest, DamagedFilesReadAsDefaultsAndAreReportedOnce) {
         const int warningsBefore = log::warningCount();
         Settings settings;
         settings.open(root.string());
-        EXPECT_EQ(log::warningCount() - warningsBefore, c.warnings) << c.name;
         if (c.firstTimeLaunch) {
             EXPECT_EQ(settings.getBool("FirstTimeLaunch", !*c.firstTimeLaunch), *c.firstTimeLaunch) << c.name;
         } else {
@@ -118,20 +117,89 @@ TEST_F(SettingsTest, DamagedFilesReadAsDefaultsAndAreReportedOnce) {
             EXPECT_TRUE(settings.getBool("FirstTimeLaunch", true)) << c.name;
         }
         EXPECT_FALSE(settings.getBool("toViewIndication")) << c.name;
+        EXPECT_EQ(log::warningCount() - warningsBefore, c.warnings) << c.name;
     }
 }
 
-TEST_F(SettingsTest, ADamagedStoreIsRepairedByTheNextFlush) {
-    writeStore("FirstTimeLaunch=true\n\xff\xfe garbage\n");
-    Settings damaged;
-    damaged.open(root.string());
-    ASSERT_TRUE(damaged.flush());
+// What cannot be read may be a newer version's, or a parent's note: it goes back into the file as it
+// was, reported at each start, while the values around it are read and written as usual.
+TEST_F(SettingsTest, ADamagedStoreKeepsItsUnreadableLinesAtTheNextFlush) {
+    const std::string damaged = "FirstTimeLaunch=true\n\xff\xfe garbage\n";
+    writeStore(damaged);
+    Settings first;
+    first.open(root.string());
+    first.setBool("toViewIndication", true);
+    ASSERT_TRUE(first.flush());
+    EXPECT_EQ(testkit::readFile(root / Settings::kFileName), damaged + "toViewIndication=true\n");
 
     const int warningsBefore = log::warningCount();
-    Settings repaired;
-    repaired.open(root.string());
-    EXPECT_EQ(log::warningCount(), warningsBefore);
-    EXPECT_TRUE(repaired.getBool("FirstTimeLaunch"));
+    Settings second;
+    second.open(root.string());
+    EXPECT_EQ(log::warningCount(), warningsBefore + 1) << "still one line about the unreadable one";
+    EXPECT_TRUE(second.getBool("FirstTimeLaunch"));
+    EXPECT_TRUE(second.getBool("toViewIndication"));
+}
+
+// A newer version's file read and written by this one: only the changed value's line differs.
+TEST_F(SettingsTest, ANewerVersionsSettingsSurviveAnOlderOne) {
+    const std::string newer = "# Vorlentide 2 settings\n"
+                              "FirstTimeLaunch = false\r\n"
+                              "volume.music=0.35\n"
+                              "language= pt_BR \n"
+                              "\n"
+                              "[shelf]\n"
+                              "shelf.order=3,1,2\n"
+                              "toViewIndication=maybe\n"
+                              "# a parent's note";
+    writeStore(newer);
+    Settings older;
+    older.open(root.string());
+    EXPECT_EQ(older.rawValue("volume.music"), "0.35");
+    EXPECT_EQ(older.rawValue("language"), "pt_BR");
+    EXPECT_EQ(older.rawValue("absent"), std::nullopt);
+    EXPECT_TRUE(older.getBool("toViewIndication", true)) << "not a boolean: the default";
+    older.setBool("FirstTimeLaunch", true);
+    older.setBool("toViewIndication", true);
+    older.setBool("shelf.order", false);
+    older.setBool("added", true);
+    ASSERT_TRUE(older.flush());
+    EXPECT_EQ(testkit::readFile(root / Settings::kFileName), "# Vorlentide 2 settings\n"
+                                                             "FirstTimeLaunch=true\n"
+                                                             "volume.music=0.35\n"
+                                                             "language= pt_BR \n"
+                                                             "\n"
+                                                             "[shelf]\n"
+                                                             "shelf.order=false\n"
+                                                             "toViewIndication=true\n"
+                                                             "# a parent's note\n"
+                                                             "added=true\n");
+    older.setRawValue("volume.music", "0.5");
+    ASSERT_TRUE(older.flush());
+    Settings again;
+    again.open(root.string());
+    EXPECT_EQ(again.rawValue("volume.music"), "0.5");
+    EXPECT_EQ(again.rawValue("language"), "pt_BR");
+    EXPECT_TRUE(again.getBool("added"));
+}
+
+TEST_F(SettingsTest, ValuesThatWouldNotReadBackAreRefused) {
+    const std::string refused[] = {"two\nlines", "carriage\rreturn",          " padded",
+                                   "padded\t",   std::string("nul\0byte", 8), std::string(1025, 'v')};
+    Settings settings;
+    settings.open(root.string());
+    for (const auto& text : refused) {
+        const int warningsBefore = log::warningCount();
+        settings.setRawValue("key", text);
+        EXPECT_EQ(log::warningCount(), warningsBefore + 1) << text;
+        EXPECT_EQ(settings.rawValue("key"), std::nullopt) << text;
+    }
+    settings.setRawValue("key", std::string(1024, 'v'));
+    settings.setRawValue("empty", "");
+    ASSERT_TRUE(settings.flush());
+    Settings reopened;
+    reopened.open(root.string());
+    EXPECT_EQ(reopened.rawValue("key"), std::string(1024, 'v'));
+    EXPECT_EQ(reopened.rawValue("empty"), "");
 }
 
 TEST_F(SettingsTest, AFolderInPlaceOfTheFileReadsAsDefaults) {

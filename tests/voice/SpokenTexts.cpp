@@ -1,5 +1,7 @@
 #include "tests/voice/SpokenTexts.h"
 
+#include "app/ProjectTable.h"
+#include "screens/StartScreen.h"
 #include "tests/support/Harness.h"
 
 #include <algorithm>
@@ -141,6 +143,24 @@ std::vector<std::string> allNameLabelTexts(const fs::path& repo) {
         for (std::string& t : nameLabelTexts(source))
             texts.push_back(std::move(t));
     return texts;
+}
+
+std::vector<std::string> introTitles() {
+    std::vector<std::string> texts{StartScreen::kCreationTitle};
+    for (int n = 1; n <= game::kProjectCount; ++n)
+        texts.push_back(game::projectNumbered(n)->title);
+    return texts;
+}
+
+std::vector<std::string> spokenLanguages(const fs::path& repo) {
+    std::vector<std::string> languages;
+    if (fs::is_directory(repo / "po"))
+        for (const auto& entry : fs::directory_iterator(repo / "po"))
+            if (entry.path().extension() == ".po" && entry.path().stem() != "en")
+                languages.push_back(entry.path().stem().string());
+    std::sort(languages.begin(), languages.end());
+    languages.insert(languages.begin(), "en");
+    return languages;
 }
 
 } // namespace voicetest

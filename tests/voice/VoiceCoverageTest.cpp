@@ -1,9 +1,7 @@
 // Every text a child sees has its recording in the built asset folder, and the game names each
 // recording as the voice build does.
 
-#include "app/ProjectTable.h"
 #include "app/Voice.h"
-#include "screens/StartScreen.h"
 #include "tests/art/AssetScan.h"
 #include "tests/support/CaseName.h"
 #include "tests/voice/SpokenTexts.h"
@@ -15,13 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> titles() {
-    std::vector<std::string> texts{StartScreen::kCreationTitle};
-    for (int n = 1; n <= game::kProjectCount; ++n)
-        texts.push_back(game::projectNumbered(n)->title);
-    return texts;
-}
 
 void expectRecorded(const std::vector<std::string>& texts) {
     const fs::path assets = fs::path(VT_BINARY_DIR) / "assets";
@@ -35,7 +26,7 @@ void expectRecorded(const std::vector<std::string>& texts) {
 }
 
 TEST(VoiceCoverage, EveryIntroTitleHasARecording) {
-    expectRecorded(titles());
+    expectRecorded(voicetest::introTitles());
 }
 
 TEST(VoiceCoverage, EveryNameLabelHasARecording) {
@@ -48,13 +39,14 @@ struct FileCase {
     const char* name;
     const char* text;
     const char* file;
+    const char* language = "en";
     friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VoiceFileTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(VoiceFileTest, NamesTheRecordingFromTheText) {
-    EXPECT_EQ(game::voiceFileFor(GetParam().text), GetParam().file);
+    EXPECT_EQ(game::voiceFileFor(GetParam().text, GetParam().language), GetParam().file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"capitals", "LED Lights", "voice_led_lights.mp3"},
                       FileCase{"edgesAndDigits", "  -- 3 Caps! ", "voice_3_caps.mp3"},
                       FileCase{"nonAscii", "Cr\xC3\xA8me jar", "voice_cr_me_jar.mp3"},
-                      FileCase{"nothingToSay", " \n-!", ""}),
+                      FileCase{"nothingToSay", " \n-!", ""},
+                      FileCase{"otherLanguage", "Glue Gun", "voice_glue_gun.hi.mp3", "hi"},
+                      FileCase{"regionalLanguage", "Glue Gun", "voice_glue_gun.pt_BR.mp3", "pt_BR"},
+                      FileCase{"nothingToSayInAnyLanguage", "!", "", "fr"}),
     testkit::CaseName());
 
 } // namespace

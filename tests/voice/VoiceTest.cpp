@@ -10,6 +10,7 @@
 #include "tests/activity/RowProbe.h"
 #include "tests/crafts/PhotoFrameMoves.h"
 #include "tests/support/CaseName.h"
+#include "tests/voice/SpokenTexts.h"
 
 #include <string>
 
@@ -109,6 +110,59 @@ TEST_F(VoiceTest, ANameWithoutARecordingIsSilentAndLoggedOnce) {
     EXPECT_EQ(voiceLines(), linesBefore);
     EXPECT_EQ(vt::log::warningCount() - warningsBefore, 1);
 }
+
+// The language the voice speaks for one test, English again after it.
+class VoiceLanguageTest : public VoiceTest {
+  protected:
+    void TearDown() override {
+        game::setVoiceLanguage("en");
+        VoiceTest::TearDown();
+    }
+};
+
+TEST_F(VoiceLanguageTest, EachLanguageSaysItsOwnRecording) {
+    const std::vector<std::string> languages = voicetest::spokenLanguages(VT_SOURCE_DIR);
+    if (languages.size() == 1) GTEST_SKIP() << "no catalogue in po/ yet";
+    const std::string title = game::projectNumbered(1)->title;
+    for (const std::string& language : languages) {
+        VoiceTest::TearDown();
+        SetUp();
+        game::setVoiceLanguage(language);
+        start();
+        EXPECT_EQ(plays(game::voiceFileFor(title, language)), 1) << language;
+        EXPECT_EQ(voiceLines(), 1) << language;
+    }
+}
+
+struct FallbackCase {
+    const char* name;
+    const char* language;
+    friend void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class VoiceFallbackTest : public VoiceLanguageTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(VoiceFallbackTest, ALineTheLanguageLacksIsSaidInEnglishAndLoggedOnce) {
+    vt::log::setQuiet(true);
+    const int warningsBefore = vt::log::warningCount();
+    game::setVoiceLanguage(GetParam().language);
+    startPastIntro();
+    for (int i = 0; i < 2; ++i) {
+        down(kJar);
+        up(kJar);
+        testkit::advance(0.5);
+    }
+    vt::log::setQuiet(false);
+    EXPECT_EQ(plays(kFrameTitle), 1);
+    EXPECT_GE(plays(kJarName), 1);
+    EXPECT_EQ(voiceLines(), plays(kFrameTitle) + plays(kJarName)) << "only English lines";
+    EXPECT_EQ(vt::log::warningCount() - warningsBefore, 2) << "one line each for the title and the jar";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, VoiceFallbackTest,
+                         ::testing::Values(FallbackCase{"unknown", "zz"},
+                                           FallbackCase{"unknownRegion", "zz_ZZ"}),
+                         testkit::CaseName());
 
 class IntroTitleTest : public ActivityTest, public ::testing::WithParamInterface<int> {};
 
