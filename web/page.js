@@ -189,19 +189,47 @@
     return { width: view.getUint32(16), height: view.getUint32(20) };
   }
 
+  // Pictures decode on a worker where it can draw; else on this thread, by the same steps.
+  const decoder = (() => {
+    if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined") return null;
+    try {
+      const worker = new Worker("decoder.js");
+      const waiting = new Map();
+      let nextId = 0;
+      worker.onmessage = (event) => {
+        const done = waiting.get(event.data.id);
+        waiting.delete(event.data.id);
+        done(event.data);
+      };
+      return (bytes) =>
+        new Promise((resolve) => {
+          const id = nextId++;
+          waiting.set(id, resolve);
+          worker.postMessage({ id, bytes });
+        });
+    } catch (e) {
+      return null;
+    }
+  })();
+
+  async function decodeHere(bytes) {
+    try {
+      return await window.vtDecodePixels(bytes, (w, h) => Object.assign(document.createElement("canvas"), { width: w, height: h }));
+    } catch (e) {
+      return { error: "not a picture the browser could decode" };
+    }
+  }
+
+  // Each picture is kept as the premultiplied pixels the game takes, so that taking one is a copy.
   async function decodePicture(path, bytes) {
     const size = pngSize(bytes);
     if (size && (size.width > MOST_SIDE || size.height > MOST_SIDE || size.width * size.height > MOST_PIXELS)) {
       Module.vtImageProblems.set(path, "unsupported picture size");
       return;
     }
-    try {
-      const blob = new Blob([bytes], { type: "image/png" });
-      const options = { premultiplyAlpha: "none", colorSpaceConversion: "none" };
-      Module.vtImages.set(path, await createImageBitmap(blob, options));
-    } catch (e) {
-      Module.vtImageProblems.set(path, "not a picture the browser could decode");
-    }
+    const picture = decoder ? await decoder(bytes.slice()) : await decodeHere(bytes);
+    if (picture.error) Module.vtImageProblems.set(path, picture.error);
+    else Module.vtImages.set(path, { width: picture.width, height: picture.height, pixels: new Uint8Array(picture.pixels.buffer || picture.pixels) });
   }
 
   async function registerFont(path, bytes) {
@@ -351,20 +379,15 @@
     stats.worstMs = Math.max(stats.worstMs, drawMs);
     if (page.firstFrameAt === null) {
       page.firstFrameAt = performance.now();
+      canvas.classList.add("shown");
       document.getElementById("loader").hidden = true;
     }
   }
 
+  // The premultiplied pixels of a decoded picture into the game's memory.
   function readImage(path, pixels, width, height) {
-    const context = scratch;
-    if (context.canvas.width < width || context.canvas.height < height) {
-      context.canvas.width = Math.max(context.canvas.width, width);
-      context.canvas.height = Math.max(context.canvas.height, height);
-    }
-    context.globalCompositeOperation = "copy";
-    context.drawImage(Module.vtImages.get(path), 0, 0);
-    context.globalCompositeOperation = "source-over";
-    Module.HEAPU8.set(context.getImageData(0, 0, width, height).data, pixels);
+    const picture = Module.vtImages.get(path);
+    Module.HEAPU8.set(picture.pixels.subarray(0, width * height * 4), pixels);
   }
 
   // While bundles are still coming the game's clock is held, so no screen asks for what is not there.
