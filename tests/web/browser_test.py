@@ -17,6 +17,7 @@ import json
 import os
 import select
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -64,6 +65,7 @@ class Browser:
             preexec_fn=lambda: (os.dup2(to_browser_read, 3), os.dup2(from_browser_write, 4)))
         os.close(to_browser_read)
         os.close(from_browser_write)
+        self.pid = self._process.pid
         self._next_id = 0
         self._buffer = b""
         self.console = []
@@ -633,6 +635,53 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))] if ordered else 0.0
 
 
+def renderer_rss_mib(root_pid):
+    """The resident memory of the largest renderer process under `root_pid` (the game's tab), MiB."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            children.setdefault(parent, []).append(int(entry))
+        except (OSError, ValueError, IndexError):
+            pass
+    largest, todo = 0, [root_pid]
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"--type=renderer" not in f.read():
+                    continue
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        largest = max(largest, int(line.split()[1]) / 1024)
+        except OSError:
+            pass
+    return largest
+
+
+class MemoryWatch:
+    """Samples the tab's resident memory twice a second while a run goes on; keeps the peak."""
+
+    def __init__(self, browser):
+        self.peak_mib = 0.0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, args=(browser.pid,), daemon=True)
+        self._thread.start()
+
+    def _run(self, pid):
+        while not self._stop.wait(0.5):
+            self.peak_mib = max(self.peak_mib, renderer_rss_mib(pid))
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+
+
 class TabletRun:
     """A fresh profile (nothing cached: a cold start), then a reload served by the offline copy (a
     warm start), then the given playthroughs with touches; each callback's time per scene."""
@@ -642,8 +691,10 @@ class TabletRun:
         self.warm_ms = []
         self.times = {}
         self.played = []
+        self.heap_mib = 0
         server, url = serve(site)
         browser = Browser(tempfile.mkdtemp(dir=work, prefix="tablet-"), DESIGN_WIDTH, DESIGN_HEIGHT)
+        memory = MemoryWatch(browser)
         try:
             page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT, TABLET_DENSITY, TABLET_THROTTLE)
             page.open(url)
@@ -660,7 +711,10 @@ class TabletRun:
                 self.played.append(os.path.basename(script))
                 for scene, times in page.evaluate("vtCallbackMeter.times").items():
                     self.times.setdefault(scene, []).extend(times)
+                self.heap_mib = max(self.heap_mib, page.evaluate("Module.HEAPU8.length") / 2**20)
         finally:
+            memory.stop()
+            self.peak_rss_mib = memory.peak_mib
             browser.close()
             stop_serving(server)
 
@@ -672,7 +726,8 @@ class TabletRun:
               f"(main-thread time; headless Chromium draws with its software GL, not a tablet's GPU)")
         warm = ", ".join(f"{ms:.0f}" for ms in self.warm_ms)
         print(f"page load to the first frame: cold {self.cold_ms:.0f} ms, warm (offline copy) {warm} ms")
-        print(f"played {', '.join(self.played)}")
+        print(f"played {', '.join(self.played)}: the tab's renderer process peaked at {self.peak_rss_mib:.0f} MiB "
+              f"resident, the game's memory at {self.heap_mib:.0f} MiB")
         print(f"{'scene':<18}{'callbacks':>10}{'mean ms':>9}{'p95 ms':>8}{'max ms':>8}{'> 16.7 ms':>11}")
         for scene, times in sorted(self.times.items()):
             if scene in ("loading", "null") or not times:
@@ -773,6 +828,44 @@ def check_cards_served(site):
         server.server_close()
 
 
+def check_server_config(repo, site):
+    """scripts/serve-web.sh's server: the bundles kept for a year, the rest checked on every load, the
+    code and text compressed."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    server = subprocess.Popen([sys.executable, os.path.join(repo, "scripts", "serve_web.py"), site, str(port)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    base = f"http://127.0.0.1:{port}/"
+    try:
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                break
+            except OSError:
+                check(time.monotonic() < deadline, "scripts/serve_web.py did not start")
+                time.sleep(0.1)
+        with open(os.path.join(site, "assets.json")) as f:
+            bundle = json.load(f)["bundles"][0]["url"]
+        cases = [("vorlentide.wasm", "no-cache", "gzip"), ("", "no-cache", "gzip"),
+                 (bundle, "public, max-age=31536000, immutable", None)]
+        for path, lifetime, encoding in cases:
+            request = urllib.request.Request(base + path, headers={"Accept-Encoding": "gzip"})
+            with urllib.request.urlopen(request, timeout=10) as response:
+                headers = response.headers
+                body = response.read()
+            check(headers.get("Cache-Control") == lifetime, f"/{path} sent Cache-Control {headers.get('Cache-Control')}")
+            check(headers.get("Content-Encoding") == encoding, f"/{path} sent Content-Encoding {headers.get('Content-Encoding')}")
+            if encoding:
+                with open(os.path.join(site, path or "index.html"), "rb") as f:
+                    check(zlib.decompress(body, 31) == f.read(), f"/{path} did not unpack to the file")
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--site", required=True, help="the built web edition (scripts/build-web.sh)")
@@ -830,6 +923,8 @@ def main():
             print("the make-it-for-real cards are served beside the game")
         else:
             print("this build has no make-it-for-real cards (scripts/build-web.sh --cards DIR adds them)")
+        check_server_config(args.repo, args.site)
+        print("scripts/serve-web.sh keeps the bundles for a year, checks the rest on every load, compresses the code")
         reloads, _ = check_update(args.work, args.site)
         print(f"an update over month-old files without a cache lifetime ran the new build on reload {reloads}")
         scripts_dir = os.path.join(args.repo, "scripts")
