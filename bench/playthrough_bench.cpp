@@ -2,9 +2,11 @@
 // what changed), and reports per scene: frames, draw time (mean, 99th percentile, worst), the share of
 // frames with nothing to draw, the share of one core at 60 frames a second, the time to the scene's
 // first frame, peak memory, and SDL2's software renderer against ours on the same drawing calls.
-// Usage: playthrough_bench [--full] [--slowest N] [SCRIPT...]
+// Then a long random play (tools/monkey.py, 3000 events) and the resident memory at its end.
+// Usage: playthrough_bench [--full] [--slowest N] [--random-events N] [SCRIPT...]
 //   --full redraws whole frames, as before; --slowest N lists each scene's N slowest frames and what
-//   they drew (a transition, the scene's first frames, the share of the frame redrawn).
+//   they drew (a transition, the scene's first frames, the share of the frame redrawn);
+//   --random-events N plays that many random events at the end (0: none).
 
 #include "CraftApp.h"
 #include "app/GameState.h"
@@ -14,6 +16,7 @@
 #include "engine/automation/DirectorScriptHost.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/ScaledRows.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
 
@@ -246,6 +249,57 @@ class PlaythroughBench {
     std::vector<double> startMs_, projectPeakMiB_;
 };
 
+// A long random play (tools/monkey.py's script) from the splash, drawn as the window draws: resident
+// memory at its end, with what the caches hold, against the budget for a tablet.
+constexpr double kBudgetMiB = 96;
+
+bool longRandomPlay(int events) {
+    const fs::path script =
+        fs::temp_directory_path() / ("vorlentide-bench-monkey-" + std::to_string(getpid()));
+    const std::string command = "python3 " VT_SOURCE_DIR "/tools/monkey.py --seed 5 --events " +
+                                std::to_string(events) + " --write " + script.string() + " > /dev/null";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "no random play: %s failed\n", command.c_str());
+        return false;
+    }
+    std::string error;
+    auto loaded = vt::loadScript(script.string(), &error);
+    fs::remove(script);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    auto& director = vt::Director::instance();
+    director.reset();
+    director.tick(0);
+    vt::Audio::instance().reset();
+    game::resetGameState();
+    CraftApp app;
+    app.applicationDidFinishLaunching();
+    vt::Image frame(1024, 768);
+    vt::DirectorScriptHost host("");
+    vt::ScriptPlayer player(std::move(*loaded), host, director.frameInterval());
+    double peak = 0;
+    long frames = 0;
+    for (; player.beginFrame(); ++frames) {
+        director.tick(director.frameInterval());
+        director.drawChanges(frame);
+        if (frames % 60 == 0) peak = std::max(peak, residentMiB());
+    }
+    const double last = residentMiB();
+    const auto& assets = vt::Assets::instance();
+    std::printf(
+        "long random play: %d events, %.0f min of play; resident memory at its end %.1f MiB (peak %.1f, "
+        "budget %.0f MiB for the whole game in a window)%s\n",
+        events, static_cast<double>(frames) / 3600.0, last, std::max(peak, last), kBudgetMiB,
+        last <= kBudgetMiB ? "" : " OVER BUDGET");
+    std::printf("  cached pictures %zu, %.1f MiB (budget %.0f); scaled rows kept %.1f MiB\n",
+                assets.cachedTextureCount(), static_cast<double>(assets.cachedTextureBytes()) / (1 << 20),
+                static_cast<double>(assets.textureBudget()) / (1 << 20),
+                static_cast<double>(vt::pixel::scaledRowCache().bytes()) / (1 << 20));
+    return true;
+}
+
 std::vector<std::string> everyPlaythrough() {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(VT_SOURCE_DIR "/scripts")) {
@@ -262,6 +316,7 @@ std::vector<std::string> everyPlaythrough() {
 int main(int argc, char** argv) {
     bool full = false;
     int slowest = 0;
+    int randomEvents = 3000;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -269,6 +324,8 @@ int main(int argc, char** argv) {
             full = true;
         else if (arg == "--slowest" && i + 1 < argc)
             slowest = std::max(0, std::atoi(argv[++i]));
+        else if (arg == "--random-events" && i + 1 < argc)
+            randomEvents = std::max(0, std::atoi(argv[++i]));
         else
             scripts.push_back(arg);
     }
@@ -293,6 +350,7 @@ int main(int argc, char** argv) {
             failures += bench.play(script, compareWithSdl) ? 0 : 1;
     bench.report(scripts);
     bench.reportSlowest();
+    if (randomEvents > 0 && !longRandomPlay(randomEvents)) ++failures;
     vt::Director::instance().reset();
     vt::Director::instance().tick(0);
     vt::Audio::instance().reset();

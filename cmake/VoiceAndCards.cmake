@@ -10,10 +10,20 @@ if(NOT VT_TEXT2WAVE OR NOT VT_SOX OR NOT VT_LAME OR NOT VT_ESPEAK)
                       "espeak-ng, sox and lame (scripts/install-deps.sh)")
 endif()
 
+# Recordings shared between build folders, as ccache shares objects (empty: none).
+if(DEFINED ENV{XDG_CACHE_HOME})
+  set(vt_voice_cache_default "$ENV{XDG_CACHE_HOME}/vorlentide/voice")
+elseif(DEFINED ENV{HOME})
+  set(vt_voice_cache_default "$ENV{HOME}/.cache/vorlentide/voice")
+else()
+  set(vt_voice_cache_default "")
+endif()
+set(VORLENTIDE_VOICE_CACHE "${vt_voice_cache_default}" CACHE PATH "Folder of voice recordings shared between builds")
+
 add_custom_target(
   voice ALL
   COMMAND ${VT_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/build_voice.py --repo ${CMAKE_SOURCE_DIR} --out ${VT_ASSET_DIR}
-          --rules ${CMAKE_BINARY_DIR}/voice.tsv
+          --rules ${CMAKE_BINARY_DIR}/voice.tsv --cache "${VORLENTIDE_VOICE_CACHE}"
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   COMMENT "Recording the voice"
   VERBATIM)

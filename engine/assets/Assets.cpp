@@ -6,6 +6,10 @@
 #include "engine/render/Png.h"
 
 #include <filesystem>
+#include <iterator>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <sstream>
 
@@ -41,7 +45,17 @@ std::optional<std::string> readFile(const std::string& path) {
     return text.str();
 }
 
+size_t bytesOf(const Texture& texture) {
+    return static_cast<size_t>(texture.image.width()) * static_cast<size_t>(texture.image.height()) * 4;
+}
+
 } // namespace
+
+void handBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 Assets& Assets::instance() {
     static Assets assets;
@@ -80,7 +94,10 @@ bool Assets::exists(const std::string& name) const {
 }
 
 TexturePtr Assets::texture(const std::string& name) {
-    if (auto found = textures_.find(name); found != textures_.end()) return found->second;
+    if (auto found = textures_.find(name); found != textures_.end()) {
+        found->second.lastUse = ++uses_;
+        return found->second.texture;
+    }
     TexturePtr result;
     std::string error;
     if (!isSafeName(name)) {
@@ -92,8 +109,35 @@ TexturePtr Assets::texture(const std::string& name) {
         log::warnOnce("picture:" + name, "missing picture, showing a placeholder: " + error);
         result = makePlaceholderTexture(name);
     }
-    textures_.emplace(name, result);
+    textures_.emplace(name, Cached{result, ++uses_});
+    textureBytes_ += bytesOf(*result);
+    keepWithinBudget(name);
     return result;
+}
+
+void Assets::setTextureBudget(size_t bytes) {
+    textureBudget_ = bytes;
+    keepWithinBudget({});
+}
+
+void Assets::forget(std::unordered_map<std::string, Cached>::iterator entry) {
+    textureBytes_ -= bytesOf(*entry->second.texture);
+    textures_.erase(entry);
+}
+
+void Assets::keepWithinBudget(const std::string& spared) {
+    bool freed = false;
+    while (textureBytes_ > textureBudget_) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it)
+            if (it->second.texture.use_count() == 1 && it->first != spared &&
+                (oldest == textures_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == textures_.end()) break;
+        forget(oldest);
+        freed = true;
+    }
+    if (freed) handBackFreedMemory();
 }
 
 std::optional<Image> Assets::decode(const std::string& name, std::string* error) {
@@ -135,11 +179,14 @@ void Assets::prefetchList(const std::string& manifest, const std::function<bool(
 std::shared_ptr<const ParticleConfig> Assets::particleConfig(const std::string& name) {
     if (auto found = particleConfigs_.find(name); found != particleConfigs_.end()) return found->second;
     std::string error;
+    std::string ignored;
     std::optional<ParticleConfig> config;
-    if (auto text = readText(name, &error)) config = parseParticleConfig(*text, name, &error);
+    if (auto text = readText(name, &error)) config = parseParticleConfig(*text, name, &error, &ignored);
     if (!config) {
         log::warnOnce("particles:" + name, "particle file unusable, using a white burst: " + error);
         config = defaultParticleBurst();
+    } else if (!ignored.empty()) {
+        log::warnOnce("particles:" + name, ignored);
     }
     auto shared = std::make_shared<const ParticleConfig>(std::move(*config));
     particleConfigs_.emplace(name, shared);
@@ -158,7 +205,16 @@ std::optional<std::string> Assets::readText(const std::string& name, std::string
 
 size_t Assets::releaseUnusedTextures() {
     prefetch_.sceneRetired();
-    return std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    size_t dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const auto next = std::next(it);
+        if (it->second.texture.use_count() == 1) {
+            forget(it);
+            ++dropped;
+        }
+        it = next;
+    }
+    return dropped;
 }
 
 std::vector<std::string> Assets::cachedTextureNames() const {
@@ -171,6 +227,7 @@ std::vector<std::string> Assets::cachedTextureNames() const {
 void Assets::clearCache() {
     prefetch_.reset();
     textures_.clear();
+    textureBytes_ = 0;
     particleConfigs_.clear();
     clearFontCache();
 }

@@ -54,16 +54,40 @@ class Assets {
     size_t cachedTextureCount() const { return textures_.size(); }
     std::vector<std::string> cachedTextureNames() const;
 
+    // The memory budget of the decoded pictures the cache keeps. Whenever a new picture takes the cache
+    // past it, the pictures used longest ago that nothing else holds are forgotten until it fits again;
+    // pictures a live scene holds are never forgotten (so the cache may stay above a budget that is too
+    // small for the scene). Each is decoded again if asked for later.
+    static constexpr size_t kDefaultTextureBudget = size_t{40} << 20;
+    void setTextureBudget(size_t bytes);
+    size_t textureBudget() const { return textureBudget_; }
+    // What the cached pictures take, in bytes of pixels.
+    size_t cachedTextureBytes() const { return textureBytes_; }
+
   private:
     Assets();
     std::optional<Image> decode(const std::string& name, std::string* error);
 
     std::string root_;
-    std::unordered_map<std::string, TexturePtr> textures_;
+    struct Cached {
+        TexturePtr texture;
+        uint64_t lastUse = 0;
+    };
+    void forget(std::unordered_map<std::string, Cached>::iterator entry);
+    void keepWithinBudget(const std::string& spared);
+
+    std::unordered_map<std::string, Cached> textures_;
+    uint64_t uses_ = 0;
+    size_t textureBytes_ = 0;
+    size_t textureBudget_ = kDefaultTextureBudget;
     std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>> particleConfigs_;
     PicturePrefetch prefetch_;
     bool prefetching_ = true;
 };
+
+// Hands memory freed in large amounts back to the system: freed pictures are large, and without this
+// the allocator keeps their pages and resident memory only grows.
+void handBackFreedMemory();
 
 // Wraps a generated picture (not cached).
 TexturePtr makeTexture(Image image, const std::string& name = "");

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -133,6 +134,11 @@ bool parseNumber(std::string_view word, float& out) {
     return ec == std::errc() && stop == end && std::isfinite(out);
 }
 
+bool isFileName(std::string_view word) {
+    return std::all_of(word.begin(), word.end(),
+                       [](char ch) { return std::isprint(static_cast<unsigned char>(ch)) && ch != '\\'; });
+}
+
 class Parser {
   public:
     Parser(const std::string& sourceName, std::string* error) : source_(sourceName), error_(error) {}
@@ -161,9 +167,7 @@ class Parser {
         if (key == "texture" || key == "blend") return parseWord(key, words, lineNumber);
         const KeySpec* spec = findKey(key);
         if (!spec) {
-            log::warnOnce("particle key:" + source_ + ":" + std::string(key),
-                          source_ + ":" + std::to_string(lineNumber) + ": unknown key \"" + std::string(key) +
-                              "\" ignored");
+            noteUnknown(key, lineNumber);
             return true;
         }
         if (words.size() - 1 != spec->count)
@@ -173,7 +177,7 @@ class Parser {
         for (size_t i = 0; i < spec->count; ++i)
             if (!parseNumber(words[i + 1], values[i]))
                 return fail(lineNumber,
-                            std::string(key) + ": \"" + std::string(words[i + 1]) + "\" is not a number");
+                            std::string(key) + ": " + log::shown(words[i + 1]) + " is not a number");
         if (const char* problem = spec->store(config_, values))
             return fail(lineNumber, std::string(key) + " " + problem);
         ++settings_;
@@ -184,6 +188,8 @@ class Parser {
         if (words.size() != 2) return fail(lineNumber, std::string(key) + " needs one word");
         const std::string_view value = words[1];
         if (key == "texture") {
+            if (!isFileName(value))
+                return fail(lineNumber, "texture " + log::shown(value) + " is not a file name");
             config_.texture = std::string(value);
         } else if (value == "additive" || value == "normal") {
             config_.blend = value == "additive" ? BlendFunc::additive() : BlendFunc::normal();
@@ -194,6 +200,14 @@ class Parser {
         return true;
     }
 
+    // Said once for the whole file: the first few keys, each quoted printable.
+    void noteUnknown(std::string_view key, size_t lineNumber) {
+        constexpr int kShownKeys = 3;
+        if (unknownKeys_++ < kShownKeys)
+            unknownShown_ += (unknownShown_.empty() ? "" : ", ") + log::shown(key) + " (line " +
+                             std::to_string(lineNumber) + ")";
+    }
+
     bool fail(size_t lineNumber, const std::string& message) {
         if (!error_) return false;
         *error_ = source_;
@@ -202,8 +216,21 @@ class Parser {
         return false;
     }
 
+  public:
+    // One line naming the unknown keys, or empty.
+    std::string ignoredKeys() const {
+        if (unknownKeys_ == 0) return {};
+        std::string line =
+            source_ + ": " + std::to_string(unknownKeys_) + " unknown key(s) ignored: " + unknownShown_;
+        if (unknownKeys_ > 3) line += " and " + std::to_string(unknownKeys_ - 3) + " more";
+        return line;
+    }
+
+  private:
     std::string source_;
     std::string* error_;
+    int unknownKeys_ = 0;
+    std::string unknownShown_;
     ParticleConfig config_;
     int settings_ = 0;
 };
@@ -225,8 +252,11 @@ Image softDot(int size) {
 } // namespace
 
 std::optional<ParticleConfig> parseParticleConfig(std::string_view text, const std::string& sourceName,
-                                                  std::string* error) {
-    return Parser(sourceName, error).run(text);
+                                                  std::string* error, std::string* ignored) {
+    Parser parser(sourceName, error);
+    auto config = parser.run(text);
+    if (ignored) *ignored = config ? parser.ignoredKeys() : "";
+    return config;
 }
 
 ParticleConfig defaultParticleBurst() {

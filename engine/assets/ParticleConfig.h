@@ -39,10 +39,12 @@ struct ParticleConfig {
     BlendFunc blend = BlendFunc::additive();
 };
 
-// Keys left out keep the defaults above; unknown keys are warned about once and skipped. Malformed
-// values make the whole file unusable: nothing is returned and `error` says where.
+// Keys left out keep the defaults above; unknown keys are skipped, and `ignored` (when given) says which
+// in one line, or stays empty. Malformed values make the whole file unusable: nothing is returned and
+// `error` says where. Words of the file are quoted printable and cut short.
 std::optional<ParticleConfig> parseParticleConfig(std::string_view text, const std::string& sourceName,
-                                                  std::string* error = nullptr);
+                                                  std::string* error = nullptr,
+                                                  std::string* ignored = nullptr);
 
 // What a missing or broken particle file shows: a short white burst.
 ParticleConfig defaultParticleBurst();

@@ -36,7 +36,7 @@ void PicturePrefetch::request(const std::vector<std::pair<std::string, std::stri
     if constexpr (VT_PREFETCH_THREADS == 0) return;
     std::lock_guard lock(mutex_);
     for (const auto& [name, path] : pictures)
-        if (!known(name)) queue_.push_back({name, path, retirements_});
+        if (!known(name)) queue_.push_back({name, path, retirements_, ++requests_});
     if (queue_.empty()) return;
     if (!worker_.joinable()) {
         stopping_ = false;
@@ -65,11 +65,14 @@ void PicturePrefetch::run() {
         queue_.pop_front();
         decoding_ = job.name;
         lock.unlock();
-        Result result{{}, job.requestedAt};
+        Result result{{}, job.requestedAt, job.order};
         result.decoded.image = loadPng(job.path, &result.decoded.error);
         lock.lock();
         decoding_.clear();
-        if (!stopping_) results_.insert_or_assign(job.name, std::move(result));
+        if (!stopping_) {
+            results_.insert_or_assign(job.name, std::move(result));
+            keepWithinBudgetLocked(job.name);
+        }
         finished_.notify_all();
     }
 }
@@ -111,6 +114,38 @@ void PicturePrefetch::reset() {
 size_t PicturePrefetch::pendingCount() const {
     std::lock_guard lock(mutex_);
     return queue_.size() + results_.size() + (decoding_.empty() ? 0 : 1);
+}
+
+size_t PicturePrefetch::bytesLocked() const {
+    size_t bytes = 0;
+    for (const auto& [name, result] : results_)
+        if (result.decoded.image)
+            bytes += static_cast<size_t>(result.decoded.image->width()) *
+                     static_cast<size_t>(result.decoded.image->height()) * 4;
+    return bytes;
+}
+
+void PicturePrefetch::keepWithinBudgetLocked(const std::string& spared) {
+    while (bytesLocked() > budget_) {
+        auto oldest = results_.end();
+        for (auto it = results_.begin(); it != results_.end(); ++it)
+            if (it->first != spared && it->second.decoded.image &&
+                (oldest == results_.end() || it->second.order < oldest->second.order))
+                oldest = it;
+        if (oldest == results_.end()) return;
+        results_.erase(oldest);
+    }
+}
+
+void PicturePrefetch::setBudget(size_t bytes) {
+    std::lock_guard lock(mutex_);
+    budget_ = bytes;
+    keepWithinBudgetLocked({});
+}
+
+size_t PicturePrefetch::decodedBytes() const {
+    std::lock_guard lock(mutex_);
+    return bytesLocked();
 }
 
 size_t PicturePrefetch::decodedCount() const {

@@ -6,6 +6,8 @@
 #include "engine/render/Image.h"
 
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -43,20 +45,29 @@ class PicturePrefetch {
     size_t pendingCount() const;
     // Pictures decoded and waiting to be taken.
     size_t decodedCount() const;
+    // Decoded pictures wait within this many bytes of pixels: past it, those requested longest ago are
+    // dropped (decoded again when asked for), so that fingers on many map icons cannot fill memory.
+    static constexpr size_t kDefaultBudget = size_t{24} << 20;
+    void setBudget(size_t bytes);
+    size_t decodedBytes() const;
 
   private:
     struct Job {
         std::string name;
         std::string path;
         int requestedAt = 0;
+        uint64_t order = 0;
     };
     struct Result {
         Decoded decoded;
         int requestedAt = 0;
+        uint64_t order = 0;
     };
 
     void run();
     bool known(const std::string& name) const;
+    size_t bytesLocked() const;
+    void keepWithinBudgetLocked(const std::string& spared);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -65,6 +76,8 @@ class PicturePrefetch {
     std::unordered_map<std::string, Result> results_;
     std::string decoding_;
     int retirements_ = 0;
+    uint64_t requests_ = 0;
+    size_t budget_ = kDefaultBudget;
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -9,10 +9,23 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace vt {
 namespace {
+
+// SDL's own words for a file that is not there name its reader, not the file.
+std::optional<std::string> fileProblem(const std::string& path) {
+    std::error_code code;
+    const auto status = std::filesystem::status(path, code);
+    if (status.type() == std::filesystem::file_type::not_found) return path + " not found";
+    if (code) return path + ": " + code.message();
+    if (status.type() != std::filesystem::file_type::regular) return path + " is not a file";
+    return std::nullopt;
+}
 
 constexpr int kFrequency = 44100;
 constexpr int kStereo = 2;
@@ -92,11 +105,12 @@ bool SdlMixerAudio::startDevice() {
 void SdlMixerAudio::releaseAll() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [file, loaded] : chunks_)
-        if (loaded) Mix_FreeChunk(loaded);
+    for (auto& [file, cached] : chunks_)
+        if (cached.chunk) Mix_FreeChunk(cached.chunk);
     for (auto& [file, loaded] : musics_)
         if (loaded) Mix_FreeMusic(loaded);
     chunks_.clear();
+    soundBytes_ = 0;
     musics_.clear();
 }
 
@@ -107,18 +121,61 @@ std::string SdlMixerAudio::pathOf(const std::string& file) const {
 
 Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     const auto found = chunks_.find(file);
-    if (found != chunks_.end()) return found->second;
-    Mix_Chunk* loaded = Mix_LoadWAV(pathOf(file).c_str());
-    if (!loaded) log::warnOnce("sound:" + file, "cannot play sound " + file + ": " + SDL_GetError());
-    chunks_[file] = loaded;
+    if (found != chunks_.end()) {
+        found->second.lastUse = ++uses_;
+        return found->second.chunk;
+    }
+    const std::string path = pathOf(file);
+    const auto problem = fileProblem(path);
+    Mix_Chunk* loaded = problem ? nullptr : Mix_LoadWAV(path.c_str());
+    if (!loaded)
+        log::warnOnce("sound:" + file,
+                      "cannot play sound " + file + ": " + (problem ? *problem : SDL_GetError()));
+    chunks_[file] = {loaded, ++uses_};
+    if (loaded) soundBytes_ += loaded->alen;
+    keepSoundsWithinBudget(file);
     return loaded;
+}
+
+size_t SdlMixerAudio::cachedSoundCount() const {
+    return static_cast<size_t>(std::count_if(
+        chunks_.begin(), chunks_.end(), [](const auto& entry) { return entry.second.chunk != nullptr; }));
+}
+
+void SdlMixerAudio::setSoundBudget(size_t bytes) {
+    soundBudget_ = bytes;
+    keepSoundsWithinBudget({});
+}
+
+bool SdlMixerAudio::isSounding(const Mix_Chunk* sound) const {
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == sound) return true;
+    return false;
+}
+
+void SdlMixerAudio::keepSoundsWithinBudget(const std::string& spared) {
+    while (soundBytes_ > soundBudget_) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+            if (it->second.chunk && it->first != spared && !isSounding(it->second.chunk) &&
+                (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == chunks_.end()) return;
+        soundBytes_ -= oldest->second.chunk->alen;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
+    }
 }
 
 Mix_Music* SdlMixerAudio::music(const std::string& file) {
     const auto found = musics_.find(file);
     if (found != musics_.end()) return found->second;
-    Mix_Music* loaded = Mix_LoadMUS(pathOf(file).c_str());
-    if (!loaded) log::warnOnce("sound:" + file, "cannot play music " + file + ": " + SDL_GetError());
+    const std::string path = pathOf(file);
+    const auto problem = fileProblem(path);
+    Mix_Music* loaded = problem ? nullptr : Mix_LoadMUS(path.c_str());
+    if (!loaded)
+        log::warnOnce("sound:" + file,
+                      "cannot play music " + file + ": " + (problem ? *problem : SDL_GetError()));
     musics_[file] = loaded;
     return loaded;
 }

@@ -5,6 +5,8 @@
 
 #include "engine/audio/AudioBackend.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +40,13 @@ class SdlMixerAudio : public AudioBackend {
     bool isEffectPlaying(int id) const;
     bool isMusicPlaying() const;
 
+    // Decoded effects are kept for the next time they play, within this many bytes: past it, those
+    // played longest ago and not sounding now are let go (and decoded again when next played).
+    static constexpr size_t kDefaultSoundBudget = size_t{8} << 20;
+    void setSoundBudget(size_t bytes);
+    size_t cachedSoundBytes() const { return soundBytes_; }
+    size_t cachedSoundCount() const;
+
   private:
     struct ChannelUse {
         int effectId = 0;
@@ -57,8 +66,17 @@ class SdlMixerAudio : public AudioBackend {
     std::string root_;
     bool open_ = false;
     float effectsVolume_ = 1.0f;
-    // A null entry remembers a file that failed to load, so it is reported and retried only once.
-    std::map<std::string, Mix_Chunk*> chunks_;
+    struct CachedChunk {
+        Mix_Chunk* chunk = nullptr; // null: the file failed to load, reported and retried only once
+        uint64_t lastUse = 0;
+    };
+    bool isSounding(const Mix_Chunk* chunk) const;
+    void keepSoundsWithinBudget(const std::string& spared);
+
+    std::map<std::string, CachedChunk> chunks_;
+    uint64_t uses_ = 0;
+    size_t soundBytes_ = 0;
+    size_t soundBudget_ = kDefaultSoundBudget;
     std::map<std::string, Mix_Music*> musics_;
     std::vector<ChannelUse> channels_;
 };

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <cctype>
 #include <cstdio>
 #include <set>
 
@@ -48,6 +49,16 @@ void setQuiet(bool quiet) {
 }
 int warningCount() {
     return warnings;
+}
+
+std::string shown(std::string_view text, size_t longest) {
+    std::string out = "'";
+    for (size_t i = 0; i < text.size() && i < longest; ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        out += std::isprint(ch) ? static_cast<char>(ch) : '?';
+    }
+    if (text.size() > longest) out += "...";
+    return out + "'";
 }
 
 void setSink(std::function<void(const std::string& warning)> sink) {

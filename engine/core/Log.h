@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vt::log {
 
@@ -19,5 +20,8 @@ void setQuiet(bool quiet);
 int warningCount();
 // While set, warnings go to `sink` (without the prefix) instead of stderr: tests that read them.
 void setSink(std::function<void(const std::string& warning)> sink);
+// Text from a file as a message quotes it: in single quotes, printable characters only (others become
+// '?'), cut to `longest` characters with "..." after.
+std::string shown(std::string_view text, size_t longest = 40);
 
 } // namespace vt::log

@@ -7,10 +7,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -22,13 +18,6 @@ void collectTree(const std::shared_ptr<Node>& node, std::vector<std::shared_ptr<
     out.push_back(node);
     for (const auto& child : node->children())
         collectTree(child, out);
-}
-
-// Freed pictures are large: without this the allocator keeps their pages and memory only grows.
-void handBackFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 bool anyMoving(const Node& node) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace vt {
 namespace {
 
@@ -116,6 +120,42 @@ TEST(ParticleConfigParser, LeftOutKeysKeepDefaultsAndColoursAreClamped) {
     EXPECT_EQ(config->texture, "");
     EXPECT_EQ(config->blend, BlendFunc::additive());
     EXPECT_FALSE(defaultParticleTexture()->image.empty());
+}
+
+// A crafted file: hundreds of unknown keys, terminal escapes and very long words. Each file gives one
+// line, of printable characters and of bounded length.
+TEST(ParticleConfigParser, ADamagedFileIsSaidInOneShortPrintableLine) {
+    std::string crafted = "speed 100 0\n";
+    for (int i = 0; i < 300; ++i)
+        crafted += (i % 3 == 0 ? "\x1b[2J\x1b[H" : "key") + std::to_string(i) + std::string(i, 'k') + " 1\n";
+    const std::string broken = crafted + "angle \x1b[2J" + std::string(500, 'z') + " 0\n";
+    const std::string badTexture = "texture star\x1b[2J.png\n";
+    const auto printableAndShort = [](const std::string& line) {
+        EXPECT_LT(line.size(), 400u) << line;
+        for (const char ch : line)
+            EXPECT_TRUE(std::isprint(static_cast<unsigned char>(ch))) << line;
+    };
+
+    std::string error, ignored;
+    ASSERT_TRUE(parseParticleConfig(crafted, "crafted.plist", &error, &ignored));
+    EXPECT_NE(ignored.find("crafted.plist: 300 unknown key(s) ignored: '?[2J?[H0' (line 2)"),
+              std::string::npos)
+        << ignored;
+    EXPECT_NE(ignored.find("and 297 more"), std::string::npos) << ignored;
+    printableAndShort(ignored);
+
+    EXPECT_FALSE(parseParticleConfig(broken, "broken.plist", &error, &ignored));
+    EXPECT_NE(error.find("broken.plist:302: angle: '?[2J"), std::string::npos) << error;
+    EXPECT_TRUE(ignored.empty()) << "an unusable file is said by its error alone";
+    printableAndShort(error);
+    EXPECT_FALSE(parseParticleConfig(badTexture, "texture.plist", &error));
+    EXPECT_NE(error.find("texture 'star?[2J.png' is not a file name"), std::string::npos) << error;
+
+    std::vector<std::string> lines;
+    log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    parseParticleConfig(crafted, "quiet.plist");
+    EXPECT_TRUE(lines.empty()) << "the parser itself says nothing";
+    log::setSink({});
 }
 
 } // namespace

@@ -127,5 +127,29 @@ TEST(Prefetch, StoppingWithWorkQueuedIsClean) {
     }
 }
 
+// A finger on one map icon after another asks for craft after craft: what waits decoded keeps to the
+// budget, the pictures asked for last staying.
+TEST(Prefetch, DecodedPicturesWaitWithinTheBudgetTheLatestStaying) {
+    ScopedAssetFolder folder;
+    constexpr size_t kOnePicture = 100 * 100 * 4;
+    PicturePrefetch prefetch;
+    prefetch.setBudget(kOnePicture * 2);
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "Craft_" + std::to_string(i) + ".png";
+        folder.writePng(name, gradient(100, 100));
+        prefetch.request({{name, folder.file(name)}});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (prefetch.pendingCount() > prefetch.decodedCount() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_LE(prefetch.decodedBytes(), kOnePicture * 2) << name;
+    }
+    EXPECT_EQ(prefetch.decodedCount(), 2u);
+    EXPECT_FALSE(prefetch.take("Craft_0.png")) << "asked for first, dropped first";
+    const auto latest = prefetch.take("Craft_4.png");
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(latest->image);
+}
+
 } // namespace
 } // namespace vt

@@ -142,5 +142,52 @@ TEST_F(SdlMixerAudioTest, MissingOrBrokenFilesAreSilentAndReportedOnce) {
     EXPECT_EQ(log::warningCount(), warningsBefore + 3);
 }
 
+// A sound deleted from the asset folder is said to be missing, in words a parent can act on.
+TEST_F(SdlMixerAudioTest, AMissingSoundIsSaidToBeNotFound) {
+    SdlMixerAudio audio(folder.string());
+    if (!audio.isOpen()) GTEST_SKIP() << "SDL_mixer cannot open even the dummy audio driver here";
+    const std::string effect = uniqueName("deleted_");
+    const std::string music = uniqueName("deleted_music_");
+    fs::create_directory(folder / uniqueName("folder_"));
+    std::vector<std::string> lines;
+    log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    audio.playEffect(1, effect, {});
+    audio.playMusic(music, true);
+    audio.playEffect(2, uniqueName("folder_"), {});
+    log::setSink({});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "cannot play sound " + effect + ": " + (folder / effect).string() + " not found");
+    EXPECT_EQ(lines[1], "cannot play music " + music + ": " + (folder / music).string() + " not found");
+    EXPECT_EQ(lines[2], "cannot play sound " + uniqueName("folder_") + ": " +
+                            (folder / uniqueName("folder_")).string() + " is not a file");
+}
+
+// Every sound of a long play decoded and kept would grow without end: past the budget the sounds
+// played longest ago go, never one that is sounding.
+TEST_F(SdlMixerAudioTest, DecodedSoundsKeepToTheirBudgetAndASoundingOneStays) {
+    SdlMixerAudio audio(folder.string());
+    if (!audio.isOpen()) GTEST_SKIP() << "SDL_mixer cannot open even the dummy audio driver here";
+    for (int i = 0; i < 6; ++i)
+        write("tone" + std::to_string(i) + ".wav", toneWave(1.0));
+    audio.playEffect(1, "tone0.wav", {.loop = true});
+    const size_t oneSound = audio.cachedSoundBytes();
+    ASSERT_GT(oneSound, 0u);
+    audio.setSoundBudget(oneSound * 3);
+    for (int i = 1; i < 6; ++i) {
+        audio.playEffect(10 + i, "tone" + std::to_string(i) + ".wav", {});
+        audio.stopEffect(10 + i);
+    }
+    EXPECT_LE(audio.cachedSoundBytes(), oneSound * 3);
+    EXPECT_EQ(audio.cachedSoundCount(), 3u);
+    EXPECT_TRUE(audio.isEffectPlaying(1)) << "the looping sound was not let go";
+    audio.setSoundBudget(0);
+    EXPECT_EQ(audio.cachedSoundCount(), 1u) << "only the sounding one stays";
+    audio.stopAllEffects();
+    audio.setSoundBudget(0);
+    EXPECT_EQ(audio.cachedSoundBytes(), 0u);
+    audio.playEffect(2, "tone0.wav", {});
+    EXPECT_TRUE(audio.isEffectPlaying(2)) << "a sound let go is decoded again";
+}
+
 } // namespace
 } // namespace vt

@@ -171,6 +171,11 @@ TEST_F(BallLauncherTest, TheKnotMayBeTiedInSeveralStrokesWithInputOn) {
 struct Pull {
     std::vector<int> order; // checkpoints, one stroke each
     const char* stretchAtRelease;
+
+    friend void PrintTo(const Pull& pull, std::ostream* os) {
+        *os << "checkpoint " << pull.order[0] + 1 << " then " << pull.order[1] + 1 << ", "
+            << pull.stretchAtRelease;
+    }
 };
 
 class BallLauncherPullTest : public BallLauncherTest, public ::testing::WithParamInterface<Pull> {};

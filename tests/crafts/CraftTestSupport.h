@@ -5,6 +5,7 @@
 #include "tests/activity/ActivityTestSupport.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct FailedRelease {
     vt::Vec2 hint;
     double hintAfter;
     std::optional<int> moverZ{};
+
+    friend void PrintTo(const FailedRelease& r, std::ostream* os) {
+        *os << "phase " << r.phase << ": " << r.mover << " let go at (" << r.letGo.x << ", " << r.letGo.y
+            << ")";
+    }
 };
 
 template <class Craft> class CraftTest : public ActivityTest {
