@@ -12,6 +12,13 @@ class CraftApp : public vt::Application {
 
     std::string programName() const override { return kProgramName; }
     std::string displayName() const override { return kViewTitle; }
+    // The menu entry's StartupWMClass and the icon of the packaged asset folder.
+    std::string windowClass() const override { return "org.vorlentide.Vorlentide"; }
+    std::string windowIconFile() const override { return "vorlentide_icon.png"; }
+    std::string missingAssetsAdvice() const override {
+        return "Install them again: on Debian, sudo apt install --reinstall vorlentide-data.\n"
+               "Or name their folder: vorlentide --assets DIR.";
+    }
     vt::SurfaceBits surfaceBits() const override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

@@ -25,6 +25,10 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES art/icon/vorlentide.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES packaging/${VT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${VT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vorlentide.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The make-it-for-real cards, when made (cmake --build <build> --target cards).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/cards/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide/cards OPTIONAL)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide)
 install(FILES art/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide RENAME ART-LICENSE)
 install(FILES ${CMAKE_BINARY_DIR}/assets/LemonMilk-LICENSE.txt ${CMAKE_BINARY_DIR}/assets/BradBunR-LICENSE.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide)
@@ -44,4 +48,8 @@ include(CPack)
 if(VORLENTIDE_TESTS)
   add_test(NAME Install.IntoAPrefixPlaysFromAnywhereAndValidates
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  add_test(NAME Install.TheWindowBelongsToItsMenuEntryAndSaysMissingAssets
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/window_test.sh $<TARGET_FILE:vorlentide> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(Install.TheWindowBelongsToItsMenuEntryAndSaysMissingAssets PROPERTIES SKIP_RETURN_CODE 77
+                       TIMEOUT 120)
 endif()

@@ -3,7 +3,7 @@
 #   play     build the game and play it (a build without the tests: -DVORLENTIDE_TESTS=OFF)
 #   web      build the browser edition (scripts/build-web.sh)
 #   test     the whole test suite: play and web, and what the tests drive (GoogleTest, Chromium,
-#            the menu-entry and AppStream validators, the Debian packaging tools and lintian)
+#            the menu-entry and AppStream validators, a virtual X display, the Debian packaging tools, lintian)
 #   package  build the Debian packages (dpkg-buildpackage) and check them with lintian
 #   all      every group (also what the script installs when no group is named)
 set -euo pipefail
@@ -36,6 +36,7 @@ test=(
     "${play[@]}" "${web[@]}" "${package[@]}"
     libgtest-dev
     chromium
+    xvfb x11-utils
     strace
 )
 

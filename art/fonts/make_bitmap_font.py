@@ -156,7 +156,9 @@ def page_alpha(glyphs, pixels, width, page_height):
 
 
 def descriptor(font, glyphs, line, page_height):
-    face = os.path.splitext(os.path.basename(font))[0].split("-")[0]
+    # A bitmap font drawn from an OFL font is a modified version of it, which must not carry the
+    # font's reserved name ("Comfortaa").
+    face = "Vorlentide Titles"
     lines = [
         f'info face="{face}" size={SIZE} bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
         f"padding=0,0,0,0 spacing={SPACING},{SPACING}",

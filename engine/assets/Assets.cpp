@@ -1,5 +1,6 @@
 #include "engine/assets/Assets.h"
 
+#include "engine/assets/AssetFolder.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/ParticleConfig.h"
 #include "engine/core/Log.h"
@@ -12,10 +13,6 @@
 #endif
 #include <fstream>
 #include <sstream>
-
-#ifndef VT_DEFAULT_ASSET_DIR
-#define VT_DEFAULT_ASSET_DIR "assets"
-#endif
 
 namespace vt {
 namespace {
@@ -62,7 +59,7 @@ Assets& Assets::instance() {
     return assets;
 }
 
-Assets::Assets() : root_(VT_DEFAULT_ASSET_DIR) {}
+Assets::Assets() : root_(programAssetFolder()) {}
 
 void Assets::setRoot(const std::string& dir) {
     root_ = dir;

@@ -15,6 +15,12 @@ class Application {
     // The name the program goes by in messages and for its settings folder, and its window title.
     virtual std::string programName() const { return "game"; }
     virtual std::string displayName() const { return programName(); }
+    // The window's class (X11 WM_CLASS, Wayland app id): the menu entry's StartupWMClass.
+    virtual std::string windowClass() const { return programName(); }
+    // A picture of the asset folder shown as the window's icon; none when empty.
+    virtual std::string windowIconFile() const { return {}; }
+    // What a grown-up can do when the assets are missing, said under the problem.
+    virtual std::string missingAssetsAdvice() const { return "Install the program again."; }
     // Asked before the surface exists.
     virtual SurfaceBits surfaceBits() const { return {}; }
     // Called once; the game builds its first scene here.

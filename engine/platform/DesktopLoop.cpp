@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/StopSignals.h"
+#include "engine/render/Png.h"
 
 #include <SDL.h>
 
@@ -93,10 +94,15 @@ class FramePacer {
 int runDesktop(Application& app, std::optional<Script> script, const std::string& shotsDir) {
     SdlWindow window;
     std::string error;
+    SdlWindow::setWindowClass(app.windowClass());
     if (!window.open(app.displayName(), 1024, 768, &error)) {
         std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless --script FILE instead\n",
                      app.programName().c_str(), error.c_str());
         return 1;
+    }
+    if (!app.windowIconFile().empty()) {
+        if (const auto icon = loadPng(Assets::instance().pathFor(app.windowIconFile())))
+            window.setIcon(*icon);
     }
     installStopSignals(); // after the window's toolkit, which sets handlers of its own
     DesktopPlatform platform;

@@ -1,5 +1,6 @@
 #include "engine/platform/Runner.h"
 
+#include "engine/assets/AssetFolder.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudio.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/WebLoop.h"
 #else
 #include "engine/platform/DesktopLoop.h"
+#include "engine/platform/ProblemWindow.h"
 #endif
 #include "engine/settings/Settings.h"
 
@@ -24,30 +26,9 @@ namespace vt {
 
 namespace {
 
-// The program's assets: installed beside its bin/ folder (<prefix>/<data dir>/<program>), moved beside
-// the program, else where it was built.
-std::string defaultAssetFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-#ifdef VT_INSTALLED_ASSET_DIR
-        const auto installed = exe.parent_path().parent_path() / VT_INSTALLED_ASSET_DIR;
-        if (std::filesystem::is_directory(installed, ec)) return installed.string();
-#endif
-        const auto beside = exe.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    }
-    return VT_DEFAULT_ASSET_DIR;
-}
-
 // Said once, before the first picture is missed.
-void reportUnusableAssetFolder(const std::string& folder) {
-    std::error_code code;
-    if (!std::filesystem::is_directory(folder, code))
-        log::warn("no asset folder at " + folder + ": pictures show placeholders and there is no sound");
-    else if (std::filesystem::is_empty(folder, code))
-        log::warn("the asset folder " + folder +
-                  " is empty: pictures show placeholders and there is no sound");
+void reportUnusableAssetFolder(const std::string& problem) {
+    if (!problem.empty()) log::warn(problem + ": pictures show placeholders and there is no sound");
 }
 
 } // namespace
@@ -147,8 +128,18 @@ int runApplication(Application& app, const LaunchOptions& options) {
         }
     }
     if (options.seed) Random::instance().seed(*options.seed);
-    Assets::instance().setRoot(options.assetsDir.empty() ? defaultAssetFolder() : options.assetsDir);
-    reportUnusableAssetFolder(Assets::instance().root());
+    Assets::instance().setRoot(options.assetsDir.empty() ? programAssetFolder() : options.assetsDir);
+    const std::string assetProblem = assetFolderProblem(Assets::instance().root());
+#if !defined(__EMSCRIPTEN__)
+    // A child at the window would see only placeholders: the grown-up is told instead. A headless run
+    // plays on with them (the engine's own tests need no art).
+    if (!options.headless && !assetProblem.empty()) {
+        showProblemWindow(app, "The pictures and sounds are missing: " + assetProblem + ".");
+        trace.close();
+        return 4;
+    }
+#endif
+    reportUnusableAssetFolder(assetProblem);
     Settings::instance().open(options.settingsDir.empty() ? Settings::defaultFolder(app.programName())
                                                           : options.settingsDir,
                               app.displayName());

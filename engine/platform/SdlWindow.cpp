@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -30,6 +32,32 @@ bool onlyInvisibleDriver() {
 }
 
 } // namespace
+
+void SdlWindow::setWindowClass(const std::string& windowClass) {
+    // Read by SDL from the environment when the window is made; one set by the user stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 0);
+}
+
+void SdlWindow::setIcon(const Image& icon) {
+    if (!window_ || icon.empty()) return;
+    // SDL wants straight alpha.
+    std::vector<uint32_t> straight(icon.data(),
+                                   icon.data() + static_cast<size_t>(icon.width()) * icon.height());
+    for (uint32_t& pixel : straight) {
+        const uint32_t alpha = pixel >> 24;
+        if (alpha == 0 || alpha == 255) continue;
+        uint32_t out = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= std::min<uint32_t>(255, (((pixel >> shift) & 0xff) * 255 + alpha / 2) / alpha) << shift;
+        pixel = out;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), icon.width(), icon.height(),
+                                                              32, icon.width() * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
 
 SdlWindow::~SdlWindow() {
     close();

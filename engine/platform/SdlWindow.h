@@ -33,6 +33,10 @@ class SdlWindow {
 
     // A resizable window. False, with SDL's reason in `error`, when there is no display to open it on.
     bool open(const std::string& title, int width, int height, std::string* error);
+    // Asked before open(): the window class the desktop matches with the menu entry.
+    static void setWindowClass(const std::string& windowClass);
+    // `icon`: premultiplied RGBA8, as the renderer's pictures are.
+    void setIcon(const Image& icon);
     bool isOpen() const { return window_ != nullptr; }
     void close();
     void setTitle(const std::string& title);
