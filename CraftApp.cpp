@@ -2,6 +2,7 @@
 
 #include "app/ChildDrawings.h"
 #include "app/GameState.h"
+#include "app/Language.h"
 #include "app/GrownUpsChoices.h"
 #include "app/Shelf.h"
 #include "crafts/Exp_4Drawings.h"
@@ -57,6 +58,7 @@ bool CraftApp::applicationDidFinishLaunching() {
     services::startAnalytics();
     services::startPushNotifications();
     writeFirstStartSettings();
+    game::startLanguage();
     openShelf(programName());
     game::setDrawingsFolderSource([] { return crayons::drawingsFolder(); });
 

@@ -1,4 +1,5 @@
 #include "CraftApp.h"
+#include "app/Language.h"
 #include "crafts/CraftRegistry.h"
 #include "crafts/Exp_4Drawings.h"
 #include "engine/core/Log.h"
@@ -27,6 +28,7 @@ struct ProgramOptions {
     bool verbose = false;
     bool version = false;
     std::string drawings;
+    std::string language;
 };
 
 std::vector<vt::CommandOption> optionTable(vt::LaunchOptions& launch, ProgramOptions& own) {
@@ -41,6 +43,10 @@ std::vector<vt::CommandOption> optionTable(vt::LaunchOptions& launch, ProgramOpt
                 "drawings", "DIR",
                 "keep the child's crayon drawings in DIR (default: $XDG_DATA_HOME/vorlentide/drawings)",
                 own.drawings),
+            vt::valueOption("lang", "CODE",
+                            "show the texts in this language (hi, mr, ru, es, fr, it, en; default: the "
+                            "grown-ups' choice, else the system's)",
+                            own.language),
             vt::switchOption("demo", "show the engine's own demonstration scene instead of the game",
                              own.demo),
         });
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
     }
     if (own.verbose) vt::log::setVerbose(true);
     if (!own.drawings.empty()) crayons::setDrawingsFolder(own.drawings);
+    game::requestLanguage(own.language);
     if (own.demo) {
         vt::DemoApp app;
         return vt::runApplication(app, launch);

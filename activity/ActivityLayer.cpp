@@ -164,9 +164,10 @@ void ActivityLayer::addHandoverPicture() {
 }
 
 void ActivityLayer::addNameLabel() {
-    nameLabel = addChild(vt::Label::createWithBMFont("font.fnt", "Broken Jar"));
+    nameLabel = addChild(vt::Label::createWithBMFont("font.fnt", game::tr(N_("Broken Jar"))));
     nameLabel->setName("nameLabel");
     nameLabel->setFontSize(30);
+    nameLabel->setMaxSize({kNameRoom, 0});
     park(nameLabel);
     setDesignScale(nameLabel);
 }

@@ -114,6 +114,9 @@ class ActivityLayer : public screens::MenuLayer {
     void moveToFinger(vt::Node* item, int z);
     void showNameLabel(const std::string& text, vt::Vec2 offset);
     void hideNameLabel();
+    void fitNameLabel();
+    // The most room a picked item's name takes across, in the label's own units.
+    static constexpr float kNameRoom = 440;
     // Counters and checkpoint tags back to the start of a line.
     void resetStroke();
     void clearStrokes();

@@ -282,11 +282,24 @@ void ActivityLayer::moveToFinger(vt::Node* item, int z) {
 }
 
 void ActivityLayer::showNameLabel(const std::string& text, vt::Vec2 offset) {
-    nameLabel->setString(text);
+    nameLabel->setPosition(touchPoint + design(offset));
+    fitNameLabel();
+    nameLabel->setString(game::tr(text));
     game::speak(text);
     nameLabel->setVisible(true);
-    nameLabel->setPosition(touchPoint + design(offset));
     nameLabel->runAction(vt::sequence(vt::delay(kLabelSeconds), vt::hide()));
+}
+
+// A longer name (another language's) shrinks to stay on the screen where it is shown; the English
+// names fit as they are.
+void ActivityLayer::fitNameLabel() {
+    const vt::Vec2 centre = convertToWorldSpace(nameLabel->position());
+    const vt::Affine toWorld = nameLabel->nodeToWorldTransform();
+    const float scale = std::abs(toWorld.apply({1, 0}).x - toWorld.apply({0, 0}).x);
+    const float screenWidth = vt::Director::instance().winSize().width;
+    const float room = 2 * std::min(centre.x, screenWidth - centre.x);
+    const float width = scale > 0 && room > 0 ? std::min(kNameRoom, room / scale) : kNameRoom;
+    if (width != nameLabel->style().fit.width) nameLabel->setMaxSize({width, 0});
 }
 
 void ActivityLayer::hideNameLabel() {

@@ -6,6 +6,7 @@
 // The skeleton runs the common order itself (see ActivityLayer::completeStep and returnOnRelease);
 // the `also` call-backs hold only what a cell of the craft's table says beyond that.
 
+#include "app/Language.h"
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/scene/Node.h"

@@ -1,5 +1,6 @@
 #include "app/ActivityRegistry.h"
 
+#include "app/Language.h"
 #include "app/ProjectTable.h"
 
 #include <array>
@@ -41,6 +42,7 @@ bool hasActivity(int project) {
 }
 
 std::shared_ptr<vt::Scene> createActivityScene(int project, vt::Sprite* picture) {
+    applyChosenLanguage();
     if (!isProject(project)) return nullptr;
     if (hasActivity(project)) return factories()[static_cast<size_t>(project - 1)](picture);
     return fallback() ? fallback()(project, picture) : nullptr;

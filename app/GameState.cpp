@@ -1,5 +1,6 @@
 #include "app/GameState.h"
 
+#include "app/Language.h"
 #include "app/Shelf.h"
 #include "app/Voice.h"
 #include "engine/automation/Json.h"
@@ -70,6 +71,7 @@ constexpr PictureEntry kPictures[] = {
 
 void resetGameState() {
     resetVoice();
+    resetLanguage();
     Shelf::instance().close();
     isMusic = 1;
     isVocal = 1;

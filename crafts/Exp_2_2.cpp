@@ -104,7 +104,7 @@ StepRow Exp_2_2::bringTube() {
     return {.phase = 0,
             .pick = tubeBox,
             .form = PickForm::dragCopy(tube, 200),
-            .label = "Potato Chips Tube",
+            .label = N_("Potato Chips Tube"),
             .labelOffset = vt::Vec2{0, -230},
             .target = vt::Vec2{533, 300},
             .drop = {.placeOnTarget = {tube},
@@ -146,7 +146,7 @@ StepRow Exp_2_2::traceCap() {
     return {.phase = 2,
             .pick = marker,
             .form = PickForm::holdItem(1, 200),
-            .label = "Black Marker",
+            .label = N_("Black Marker"),
             .startsLine = true,
             .onPick =
                 [this] {
@@ -194,7 +194,7 @@ StepRow Exp_2_2::torchIn() {
     return {.phase = 3,
             .pick = torch,
             .form = PickForm::holdItem(1, 200),
-            .label = "Torch",
+            .label = N_("Torch"),
             .onPick =
                 [this] {
                     torch->setRotation(-57);

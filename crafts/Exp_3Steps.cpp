@@ -38,7 +38,7 @@ StepRow Exp_3::placeBox() {
     return {.phase = 0,
             .pick = panelCloseBox,
             .form = PickForm::dragCopy(pizzaBox, 200),
-            .label = "Empty Pizza Box",
+            .label = N_("Empty Pizza Box"),
             .onPick = [this] { pizzaBox->setTag(1); },
             .held = hasTag(pizzaBox, 1),
             .labelOffset = vt::Vec2{0, -200},
@@ -74,7 +74,7 @@ StepRow Exp_3::tapeBox() {
     return {.phase = 2,
             .pick = panelTape,
             .form = PickForm::holdItem(1, 200),
-            .label = "Duct Tape",
+            .label = N_("Duct Tape"),
             .onPick =
                 [this] {
                     nameLabel->setLocalZOrder(200);
@@ -124,7 +124,7 @@ StepRow Exp_3::lineWithGreenPaper() {
         .phase = 3,
         .pick = panelGreenPaper,
         .form = PickForm::holdItem(1, 200),
-        .label = "Green Paper",
+        .label = N_("Green Paper"),
         .labelOffset = vt::Vec2{0, -110},
         .target = vt::Vec2{260, 267},
         .drop = {.placeOnTarget = {panelGreenPaper},
@@ -350,7 +350,7 @@ StepRow Exp_3::glueBox() {
     return {.phase = 6,
             .pick = panelGlueGun,
             .form = PickForm::holdItem(1, 200),
-            .label = "Glue Gun",
+            .label = N_("Glue Gun"),
             .onPick =
                 [this] {
                     for (size_t k = 0; k < glueRings.size(); ++k) {
@@ -404,7 +404,7 @@ StepRow Exp_3::placeGoal(int goal) {
     return {.phase = first ? 7 : 8,
             .pick = item,
             .form = PickForm::holdItem(1, 200),
-            .label = first ? "Straw" : "",
+            .label = first ? N_("Straw") : "",
             .labelOffset = first ? std::optional<vt::Vec2>{vt::Vec2{0, -150}} : std::nullopt,
             .target = kGoalTargets[k],
             .drop = {.hint = Hint{1, first ? vt::Vec2{336, 637} : vt::Vec2{478, 516}},
@@ -428,7 +428,7 @@ StepRow Exp_3::putInBall() {
     return {.phase = 9,
             .pick = panelBall,
             .form = PickForm::holdItem(1, 200),
-            .label = "Small Football",
+            .label = N_("Small Football"),
             .labelOffset = vt::Vec2{0, -100},
             .target = kBoxCentre,
             .drop = {.placeOnTarget = {panelBall},

@@ -185,7 +185,7 @@ StepRow Exp_4::bringCrayons() {
     return {.phase = 0,
             .pick = panelCrayons,
             .form = PickForm::holdItem(1, 0),
-            .label = "Old Broken Crayons",
+            .label = N_("Old Broken Crayons"),
             .labelOffset = vt::Vec2{0, -150},
             .target = vt::Vec2{353, 320},
             .drop = {.input = InputGate::staysOn(3),
@@ -218,7 +218,7 @@ StepRow Exp_4::bringTray() {
             .pick = panelTray,
             // The tray keeps its place among its siblings, so that the pieces and crayons put in it
             // show above it.
-            .label = "Cooking Tray",
+            .label = N_("Cooking Tray"),
             .onPick =
                 [this] {
                     panelTray->setTag(1);
@@ -315,7 +315,7 @@ StepRow Exp_4::laySheet() {
     return {.phase = 6,
             .pick = panelPaper,
             .form = PickForm::dragCopy(bigPaper, 200, 1),
-            .label = "White Drawing Sheet",
+            .label = N_("White Drawing Sheet"),
             .labelOffset = vt::Vec2{0, -200},
             .target = kSheetAt,
             .drop = {.placeOnTarget = {bigPaper},

@@ -104,7 +104,7 @@ StepRow Exp_5::bringBottle() {
     return {.phase = 0,
             .pick = panelBottle,
             .form = PickForm::dragCopy(bigBottle, 0, 1),
-            .label = "Plastic Bottle",
+            .label = N_("Plastic Bottle"),
             .labelOffset = vt::Vec2{0, -250},
             .target = kBottleSpot,
             .drop = {.placeOnTarget = {bigBottle}, .hint = Hint{1, kScissorsHint}},
@@ -117,7 +117,7 @@ StepRow Exp_5::cutBottom() {
     return {.phase = 1,
             .pick = scissors,
             .form = PickForm::holdItem(1, 2000),
-            .label = "Scissors",
+            .label = N_("Scissors"),
             .onPick =
                 [this] {
                     pickScissors(kSlotCheckpoints);
@@ -179,7 +179,7 @@ StepRow Exp_5::layCardboard() {
     return {.phase = 3,
             .pick = panelCardboard,
             .form = PickForm::dragCopy(bigCardboard, 2000, 1),
-            .label = "Red Cardboard",
+            .label = N_("Red Cardboard"),
             .onPick =
                 [this] {
                     checkpointCount = 0;
@@ -233,7 +233,7 @@ StepRow Exp_5::traceShape(bool rightHalf) {
     if (rightHalf) return row;
     row.pick = panelPencil;
     row.form = PickForm::holdItem(1, 2000);
-    row.label = "Pencil";
+    row.label = N_("Pencil");
     row.startsLine = true;
     row.onPick = [this] {
         pencilShape->setVisible(true);
@@ -289,7 +289,7 @@ StepRow Exp_5::bringThread() {
     return {.phase = 7,
             .pick = panelThread,
             .form = PickForm::holdItem(1, 2000),
-            .label = "Woolen Thread",
+            .label = N_("Woolen Thread"),
             .labelOffset = vt::Vec2{0, 100},
             .target = vt::Vec2{574, 339},
             .drop = {.hint = Hint{1, {587, 319}},

@@ -161,7 +161,7 @@ StepRow Exp_6::placeTube() {
     return {.phase = 0,
             .pick = tubeIcon,
             .form = PickForm::dragCopy(tubeSprite, 0, 1),
-            .label = "Tissue Paper Tube",
+            .label = N_("Tissue Paper Tube"),
             .labelOffset = vt::Vec2{0, -170},
             .target = kTubeSpot,
             .drop = {.placeOnTarget = {tubeSprite}, .hint = Hint{1, kMarkerHint}},
@@ -176,7 +176,7 @@ StepRow Exp_6::pickMarker() {
     return {.phase = 1,
             .pick = markerTool,
             .form = PickForm::holdItem(1, 2000),
-            .label = "Black Marker",
+            .label = N_("Black Marker"),
             .labelAtPick = vt::Vec2{0, -120},
             .startsLine = true,
             .onPick =
@@ -199,7 +199,7 @@ StepRow Exp_6::pickScissors() {
     return {.phase = 2,
             .pick = scissorsTool,
             .form = PickForm::holdItem(1, 2000),
-            .label = "Scissors",
+            .label = N_("Scissors"),
             .labelAtPick = vt::Vec2{0, -130},
             .startsLine = true,
             .onPick =
@@ -320,7 +320,7 @@ StepRow Exp_6::paintRoll() {
     return {.phase = 3,
             .pick = brushTool,
             .form = PickForm::holdItem(1, 500),
-            .label = "Paint Brush",
+            .label = N_("Paint Brush"),
             .onPick =
                 [this] {
                     placeCheckpoints({kPaintColumn.begin(), kPaintColumn.end()});
@@ -360,7 +360,7 @@ StepRow Exp_6::pickTapeRoll() {
     return {.phase = 4,
             .pick = tapeRoll,
             .form = PickForm::holdItem(1, 500),
-            .label = "Duct Tape",
+            .label = N_("Duct Tape"),
             .onPick = [this] { targetCircle->setPosition(tapeStrip->position()); },
             .labelOffset = vt::Vec2{0, -100},
             .release = ReleaseRow{.form = ReleaseRow::Form::Move,
@@ -386,7 +386,7 @@ StepRow Exp_6::wrapDecoTape() {
     return {.phase = 5,
             .pick = decoTape,
             .form = PickForm::holdItem(1, 500),
-            .label = "Decorative Tape",
+            .label = N_("Decorative Tape"),
             .labelOffset = vt::Vec2{0, -100},
             .target = kDecoTapeSpot,
             .drop = {.burst = false,

@@ -97,7 +97,7 @@ bool Exp_6::pickGun() {
     moveToFinger(glueGun, 500);
     if (glueJoint <= kRings) {
         place(targetCircle, kGlueJoints[slotOf(glueJoint)]);
-        if (glueJoint == 1) showNameLabel("Glue Gun", {0, -150});
+        if (glueJoint == 1) showNameLabel(N_("Glue Gun"), {0, -150});
         return true;
     }
     for (size_t i = 0; i < kRolls; ++i) {
@@ -197,7 +197,7 @@ bool Exp_6::pickToy() {
         toy->setLocalZOrder(200);
         targetCircle->setPosition(toyGlueDots[slotOf(toyIndex)]->position());
         heldToy = static_cast<int>(j) + 1;
-        if (j == 0) showNameLabel("Toys", {0, -50});
+        if (j == 0) showNameLabel(N_("Toys"), {0, -50});
         return true;
     }
     return false;

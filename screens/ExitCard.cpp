@@ -58,9 +58,10 @@ void ExitCard::build() {
     board->setPosition(game::designPoint(512, 400));
     board->setScale(game::designScaleX(), game::designScaleY());
 
-    vt::Label* question = addChild(vt::Label::createWithBMFont("font.fnt", kQuestion), 1);
+    vt::Label* question = addChild(vt::Label::createWithBMFont("font.fnt", game::tr(kQuestion)), 1);
     question->setName("exitQuestion");
     question->setFontSize(27);
+    question->setMaxSize({560, 100});
     question->setColor({91, 58, 41});
     question->setPosition(game::designPoint(512, 457));
     question->setScale(game::designScaleX(), game::designScaleY());

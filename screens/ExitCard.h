@@ -3,6 +3,7 @@
 // the scene's touches and keys, a board with the question, and a yes and a no button. The back key
 // answers no. The desktop and the browser ask with it alike.
 
+#include "app/Language.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -14,7 +15,7 @@ namespace screens {
 class ExitCard : public vt::Layer {
   public:
     static constexpr int kZ = 2000000000;
-    static constexpr const char* kQuestion = "Do you want to leave the game?";
+    static constexpr const char* kQuestion = N_("Do you want to leave the game?");
 
     // Shows the question over `scene` unless it shows there already; `onYes` runs on yes.
     static ExitCard* showOver(vt::Scene& scene, std::function<void()> onYes);

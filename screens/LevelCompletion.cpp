@@ -3,6 +3,7 @@
 #include "app/ActivityRegistry.h"
 #include "app/GameState.h"
 #include "app/Handover.h"
+#include "app/Language.h"
 #include "app/Layout.h"
 #include "app/ProjectTable.h"
 #include "app/Shelf.h"
@@ -39,6 +40,7 @@ std::shared_ptr<vt::MenuItemImage> makeButton(const char* name, const char* file
 } // namespace
 
 std::shared_ptr<vt::Scene> LevelCompletion::createScene(vt::Sprite* picture) {
+    game::applyChosenLanguage();
     auto scene = vt::Scene::create();
     _sprt_LCS = game::spriteFromTexture(picture);
     auto layer = std::make_shared<LevelCompletion>();

@@ -3,6 +3,7 @@
 #include "app/ActivityRegistry.h"
 #include "app/GameState.h"
 #include "app/Handover.h"
+#include "app/Language.h"
 #include "app/Layout.h"
 #include "app/ProjectTable.h"
 #include "engine/actions/Action.h"
@@ -66,6 +67,7 @@ void finishIcon(vt::Sprite* icon, const char* file, bool stopAnimation) {
 } // namespace
 
 std::shared_ptr<vt::Scene> LevelScreen::createScene(vt::Sprite* picture) {
+    game::applyChosenLanguage();
     auto scene = vt::Scene::create();
     _sprt_pass = game::spriteFromTexture(picture);
     auto layer = std::make_shared<LevelScreen>();

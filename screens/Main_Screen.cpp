@@ -1,6 +1,7 @@
 #include "screens/Main_Screen.h"
 
 #include "app/GameState.h"
+#include "app/Language.h"
 #include "app/GrownUpsChoices.h"
 #include "app/Layout.h"
 #include "engine/actions/Action.h"
@@ -47,6 +48,7 @@ void clearCompletionFlags() {
 } // namespace
 
 std::shared_ptr<vt::Scene> Main_Screen::createScene() {
+    game::applyChosenLanguage();
     auto scene = vt::Scene::create();
     auto layer = std::make_shared<Main_Screen>();
     layer->init();

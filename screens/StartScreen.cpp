@@ -42,6 +42,7 @@ bool StartScreen::init() {
     titleLabel->setColor({255, 255, 255});
     titleLabel->setPosition(game::designPoint(512, 420));
     titleLabel->setScale(bx, by);
+    titleLabel->setMaxSize(kTitleRoom);
 
     auto next = vt::MenuItemImage::create("Start_conti_btn.png", "Start_conti_btn.png",
                                           [this](vt::MenuItemImage*) { NextAction(); });
@@ -54,8 +55,9 @@ bool StartScreen::init() {
     continueMenu->setName("continueMenu");
     continueMenu->setPosition(0, 0);
 
-    if (game::projectNumbered(WhichTextOpen)) titleLabel->setString(titleFor(WhichTextOpen));
-    game::speak(titleLabel->string());
+    const std::string title = titleFor(WhichTextOpen);
+    titleLabel->setString(game::tr(title));
+    game::speak(title);
 
     listenForTouches(this, &StartScreen::onTouchBegan, &StartScreen::onTouchMoved,
                      &StartScreen::onTouchEnded);

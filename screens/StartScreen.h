@@ -2,6 +2,7 @@
 // The title card over every project: a dimmed backdrop that takes every touch, the project's title
 // and a continue button that removes the card.
 
+#include "app/Language.h"
 #include "engine/core/Geometry.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -16,7 +17,9 @@ class StartScreen : public screens::MenuLayer {
     // The z-order an activity adds the card at, above everything else it has.
     static constexpr int kOverlayZ = 1569325056;
     // The text the label is created with, kept when the project number is unknown.
-    static constexpr const char* kCreationTitle = "Make a ball launcher\nfrom a disposable glass";
+    // The room on the board for the title, in the label's own units.
+    static constexpr vt::Size kTitleRoom{1000, 220};
+    static constexpr const char* kCreationTitle = N_("Make a ball launcher\nfrom a disposable glass");
 
     // Builds the card for the project numbered by `WhichTextOpen`.
     static std::shared_ptr<StartScreen> create();

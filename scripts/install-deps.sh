@@ -15,10 +15,11 @@ assets=(
     festival festvox-us-slt-hts
     festival-hi festvox-hi-nsk festival-mr festvox-mr-nsk festvox-ru festvox-italp16k espeak-ng
     fonts-comfortaa fonts-leckerli-one
+    gettext fonts-noto-core
 )
 play=(
     build-essential cmake pkg-config
-    libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev
+    libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev libharfbuzz-dev
     fonts-dejavu-core
     "${assets[@]}"
 )

@@ -111,7 +111,8 @@ def words_for(text, language):
     if language == "en":
         said = INITIALS.sub(lambda match: " ".join(match.group(1)), text)
     elif language in SCHWA_DELETING:
-        said = FINAL_CONSONANT.sub("\\1\u094d", text)
+        # festival's Devanagari voices stop on a nukta (फ़, ज़, ड़): they say the letter without it.
+        said = FINAL_CONSONANT.sub("\\1\u094d", text).replace("\u093c", "")
     return " ".join(said.split())
 
 

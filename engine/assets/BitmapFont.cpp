@@ -235,6 +235,10 @@ const BitmapGlyph* BitmapFont::glyphFor(char32_t c) const {
     return nullptr;
 }
 
+bool BitmapFont::hasGlyph(char32_t c) const {
+    return data_.glyphs.count(c) > 0;
+}
+
 float BitmapFont::advance(char32_t c) {
     const BitmapGlyph* g = glyphFor(c);
     return (g ? static_cast<float>(g->xadvance) : data_.size * 0.3f) * scale_;

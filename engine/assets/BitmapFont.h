@@ -46,6 +46,8 @@ class BitmapFont final : public GlyphFont {
     float advance(char32_t c) override;
     float kerning(char32_t left, char32_t right) override;
     void draw(Image& target, char32_t c, float penX, float baseline) override;
+    float pixelSize() const override { return data_.size * scale_; }
+    bool hasGlyph(char32_t c) const override;
 
   private:
     BitmapFont(BitmapFontData data, std::vector<TexturePtr> pages);

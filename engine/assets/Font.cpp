@@ -21,6 +21,8 @@ struct FontCache {
     std::shared_ptr<GlyphFont> fallback;
     std::string fallbackName;
     std::vector<std::string> fallbackFolders = defaultFallbackFontFolders();
+    std::vector<std::string> scriptFonts;
+    std::string language;
 };
 
 FontCache& cache() {
@@ -131,14 +133,114 @@ std::u32string decodeUtf8(std::string_view s) {
     return out;
 }
 
-float measure(GlyphFont& font, const std::u32string& line) {
-    float width = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (i > 0) width += font.kerning(line[i - 1], line[i]);
-        width += font.advance(line[i]);
+// --- fonts of a text ---
+
+// The style's font first, then the fonts for the scripts it lacks; each letter is drawn by the first
+// that has it (spaces by the font of the letter before them), and by the style's font when none has.
+class FontSet {
+  public:
+    FontSet(std::shared_ptr<GlyphFont> primary, const std::vector<std::string>& scriptFonts) {
+        fonts_.push_back(std::move(primary));
+        names_ = &scriptFonts;
     }
-    return width;
-}
+
+    void setPixelSize(float size) {
+        fonts_.front()->setPixelSize(size);
+        size_ = fonts_.front()->pixelSize();
+        for (size_t i = 1; i < fonts_.size(); ++i)
+            fonts_[i]->setPixelSize(size_);
+    }
+    float pixelSize() const { return size_; }
+
+    void setLanguage(const std::string& language) {
+        language_ = language;
+        for (auto& font : fonts_)
+            font->setLanguage(language);
+    }
+
+    // Chooses the fonts `text` needs; true when it needs more than the style's font.
+    bool take(const std::u32string& text) {
+        for (char32_t c : text)
+            if (!isSpace(c) && !fonts_.front()->hasGlyph(c)) addFontFor(c);
+        return fonts_.size() > 1;
+    }
+
+    float lineHeight() const {
+        return biggest([](GlyphFont& f) { return f.lineHeight(); });
+    }
+    float ascent() const {
+        return biggest([](GlyphFont& f) { return f.ascent(); });
+    }
+
+    float width(const std::u32string& line) {
+        float total = 0;
+        forEachRun(line,
+                   [&total](GlyphFont& font, const std::u32string& run) { total += font.runWidth(run); });
+        return total;
+    }
+
+    void draw(Image& picture, const std::u32string& line, float x, float baseline) {
+        forEachRun(line, [&](GlyphFont& font, const std::u32string& run) {
+            font.drawRun(picture, run, x, baseline);
+            x += font.runWidth(run);
+        });
+    }
+
+  private:
+    static bool isSpace(char32_t c) { return c == U' ' || c == U'\n' || c == U'\r' || c == U'\t'; }
+
+    template <typename Metric> float biggest(Metric metric) const {
+        float most = metric(*fonts_.front());
+        for (size_t i = 1; i < fonts_.size(); ++i)
+            most = std::max(most, metric(*fonts_[i]));
+        return most;
+    }
+
+    void addFontFor(char32_t c) {
+        for (size_t i = 1; i < fonts_.size(); ++i)
+            if (fonts_[i]->hasGlyph(c)) return;
+        for (const std::string& name : *names_) {
+            std::shared_ptr<GlyphFont> font = fontFor(name);
+            if (!font->hasGlyph(c) || std::find(fonts_.begin(), fonts_.end(), font) != fonts_.end()) continue;
+            font->setPixelSize(size_);
+            font->setLanguage(language_);
+            fonts_.push_back(std::move(font));
+            return;
+        }
+    }
+
+    size_t fontIndexFor(char32_t c) const {
+        for (size_t i = 0; i < fonts_.size(); ++i)
+            if (fonts_[i]->hasGlyph(c)) return i;
+        return 0;
+    }
+
+    template <typename Visit> void forEachRun(const std::u32string& line, Visit visit) {
+        if (fonts_.size() == 1) {
+            if (!line.empty()) visit(*fonts_.front(), line);
+            return;
+        }
+        std::u32string run;
+        size_t runFont = 0;
+        for (char32_t c : line) {
+            const size_t index = isSpace(c) ? runFont : fontIndexFor(c);
+            if (index != runFont && !run.empty()) {
+                visit(*fonts_[runFont], run);
+                run.clear();
+            }
+            runFont = index;
+            run.push_back(c);
+        }
+        if (!run.empty()) visit(*fonts_[runFont], run);
+    }
+
+    std::vector<std::shared_ptr<GlyphFont>> fonts_;
+    const std::vector<std::string>* names_ = nullptr;
+    std::string language_;
+    float size_ = 24;
+};
+
+// --- text layout ---
 
 std::vector<std::u32string> splitOn(const std::u32string& text, char32_t separator) {
     std::vector<std::u32string> parts(1);
@@ -152,20 +254,24 @@ std::vector<std::u32string> splitOn(const std::u32string& text, char32_t separat
 }
 
 // Greedy word wrap; a word wider than the box is broken where it overflows.
-void wrapParagraph(GlyphFont& font, const std::u32string& paragraph, float maxWidth,
+void wrapParagraph(FontSet& font, const std::u32string& paragraph, float maxWidth,
                    std::vector<std::u32string>& lines) {
     std::u32string current;
     for (const std::u32string& word : splitOn(paragraph, U' ')) {
         if (word.empty()) continue;
         const std::u32string joined = current.empty() ? word : current + U' ' + word;
-        if (measure(font, joined) <= maxWidth) {
+        if (font.width(joined) <= maxWidth) {
             current = joined;
             continue;
         }
         if (!current.empty()) lines.push_back(std::move(current));
         current.clear();
+        if (font.width(word) <= maxWidth) {
+            current = word;
+            continue;
+        }
         for (char32_t c : word) {
-            if (!current.empty() && measure(font, current + c) > maxWidth) {
+            if (!current.empty() && font.width(current + c) > maxWidth) {
                 lines.push_back(std::move(current));
                 current.clear();
             }
@@ -175,15 +281,45 @@ void wrapParagraph(GlyphFont& font, const std::u32string& paragraph, float maxWi
     lines.push_back(std::move(current));
 }
 
-std::vector<std::u32string> layoutLines(GlyphFont& font, const std::u32string& text, float wrapWidth) {
+struct TextLayout {
     std::vector<std::u32string> lines;
+    std::vector<float> widths;
+    float widest = 0;
+    float lineHeight = 0;
+    float height() const { return lineHeight * static_cast<float>(lines.size()); }
+};
+
+TextLayout layOut(FontSet& font, const std::u32string& text, float wrapWidth) {
+    TextLayout layout;
     for (std::u32string& paragraph : splitOn(text, U'\n')) {
         if (wrapWidth > 0)
-            wrapParagraph(font, paragraph, wrapWidth, lines);
+            wrapParagraph(font, paragraph, wrapWidth, layout.lines);
         else
-            lines.push_back(std::move(paragraph));
+            layout.lines.push_back(std::move(paragraph));
     }
-    return lines;
+    for (const auto& line : layout.lines)
+        layout.widths.push_back(font.width(line));
+    layout.widest = *std::max_element(layout.widths.begin(), layout.widths.end());
+    layout.lineHeight = font.lineHeight();
+    return layout;
+}
+
+bool fitsIn(const TextLayout& layout, Size fit) {
+    return (fit.width <= 0 || layout.widest <= fit.width) &&
+           (fit.height <= 0 || layout.height() <= fit.height);
+}
+
+// Text that does not fit `fit` shrinks; below three quarters of its size it also wraps to the width.
+TextLayout layOutToFit(FontSet& font, const std::u32string& text, float wrapWidth, Size fit) {
+    constexpr float kStep = 0.92f, kWrapFrom = 0.75f, kSmallest = 0.4f;
+    const float full = font.pixelSize();
+    TextLayout layout = layOut(font, text, wrapWidth);
+    for (float scale = kStep; !fitsIn(layout, fit) && scale >= kSmallest; scale *= kStep) {
+        font.setPixelSize(full * scale);
+        const float wrap = wrapWidth > 0 ? wrapWidth : scale < kWrapFrom ? fit.width : 0;
+        layout = layOut(font, text, wrap);
+    }
+    return layout;
 }
 
 int pixelsFor(float length) {
@@ -203,35 +339,42 @@ float lineStart(TextAlign align, float lineWidth, int pictureWidth) {
     return 0;
 }
 
-void drawLine(GlyphFont& font, Image& picture, const std::u32string& line, float x, float baseline) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (i > 0) x += font.kerning(line[i - 1], line[i]);
-        font.draw(picture, line[i], x, baseline);
-        x += font.advance(line[i]);
-    }
+float finite(float v) {
+    return std::isfinite(v) ? v : 0;
 }
 
 } // namespace
 
 Image renderText(std::string_view utf8, const TextStyle& style) {
     if (utf8.empty()) return {};
-    GlyphFont& font = *fontFor(style.fontFile);
-    font.setPixelSize(std::isfinite(style.fontSize) ? style.fontSize : 0);
-    const float boxWidth = std::isfinite(style.box.width) ? style.box.width : 0;
-    const float boxHeight = std::isfinite(style.box.height) ? style.box.height : 0;
-    const std::vector<std::u32string> lines = layoutLines(font, decodeUtf8(utf8), boxWidth);
-    std::vector<float> widths;
-    for (const auto& line : lines)
-        widths.push_back(measure(font, line));
-    const float widest = *std::max_element(widths.begin(), widths.end());
-    const float lineHeight = font.lineHeight();
-    Image picture(pixelsFor(boxWidth > 0 ? boxWidth : widest),
-                  pixelsFor(boxHeight > 0 ? boxHeight : lineHeight * static_cast<float>(lines.size())));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const float baseline = std::round(lineHeight * static_cast<float>(i) + font.ascent());
-        drawLine(font, picture, lines[i], lineStart(style.align, widths[i], picture.width()), baseline);
+    FontCache& fonts = cache();
+    const std::u32string text = decodeUtf8(utf8);
+    FontSet font(fontFor(style.fontFile), fonts.scriptFonts);
+    font.setLanguage(fonts.language);
+    font.setPixelSize(finite(style.fontSize));
+    font.take(text);
+    const float boxWidth = finite(style.box.width);
+    const float boxHeight = finite(style.box.height);
+    const Size fit{finite(style.fit.width), finite(style.fit.height)};
+    const TextLayout layout = fit.width > 0 || fit.height > 0 ? layOutToFit(font, text, boxWidth, fit)
+                                                              : layOut(font, text, boxWidth);
+    Image picture(pixelsFor(boxWidth > 0 ? boxWidth : layout.widest),
+                  pixelsFor(boxHeight > 0 ? boxHeight : layout.height()));
+    const float ascent = font.ascent();
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const float baseline = std::round(layout.lineHeight * static_cast<float>(i) + ascent);
+        font.draw(picture, layout.lines[i], lineStart(style.align, layout.widths[i], picture.width()),
+                  baseline);
     }
     return picture;
+}
+
+void setScriptFonts(std::vector<std::string> names) {
+    cache().scriptFonts = std::move(names);
+}
+
+void setTextLanguage(const std::string& language) {
+    cache().language = language;
 }
 
 void clearFontCache() {

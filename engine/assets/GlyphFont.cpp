@@ -6,6 +6,23 @@
 
 namespace vt {
 
+float GlyphFont::runWidth(const std::u32string& run) {
+    float width = 0;
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (i > 0) width += kerning(run[i - 1], run[i]);
+        width += advance(run[i]);
+    }
+    return width;
+}
+
+void GlyphFont::drawRun(Image& target, const std::u32string& run, float penX, float baseline) {
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (i > 0) penX += kerning(run[i - 1], run[i]);
+        draw(target, run[i], penX, baseline);
+        penX += advance(run[i]);
+    }
+}
+
 void BoxFont::setPixelSize(float size) {
     size_ = size > 0 ? size : 24;
 }

@@ -3,6 +3,8 @@
 
 #include "engine/render/Image.h"
 
+#include <string>
+
 namespace vt {
 
 class GlyphFont {
@@ -16,7 +18,29 @@ class GlyphFont {
     virtual float advance(char32_t c) = 0;
     virtual float kerning(char32_t left, char32_t right) = 0;
     virtual void draw(Image& target, char32_t c, float penX, float baseline) = 0;
+
+    // The pixel size in use.
+    virtual float pixelSize() const = 0;
+    // Whether the face has its own glyph for `c` (not a stand-in).
+    virtual bool hasGlyph(char32_t) const { return true; }
+    // A run of text laid out as one piece: glyph by glyph with kerning, or shaped (joined letters,
+    // reordered vowel signs) where the face can.
+    virtual float runWidth(const std::u32string& run);
+    virtual void drawRun(Image& target, const std::u32string& run, float penX, float baseline);
+    // The language of the runs that follow (BCP 47, "mr"): it picks a script's local letter forms.
+    virtual void setLanguage(const std::string&) {}
 };
+
+// Glyph-by-glyph layout gives Latin, Greek and Cyrillic text the pixels it always had; a run with
+// anything that joins, reorders or stacks (Devanagari, combining marks, ...) needs shaping.
+inline bool runNeedsShaping(const std::u32string& run) {
+    for (const char32_t c : run) {
+        const bool combining = c >= 0x0300 && c <= 0x036F;
+        const bool simple = c < 0x0590 || (c >= 0x1D00 && c <= 0x1FFF) || (c >= 0x2000 && c <= 0x2BFF);
+        if (combining || !simple) return true;
+    }
+    return false;
+}
 
 // Hollow boxes, for when no font file at all can be read.
 class BoxFont final : public GlyphFont {
@@ -24,6 +48,7 @@ class BoxFont final : public GlyphFont {
     void setPixelSize(float size) override;
     float lineHeight() const override { return size_ * 1.25f; }
     float ascent() const override { return size_; }
+    float pixelSize() const override { return size_; }
     float advance(char32_t c) override;
     float kerning(char32_t, char32_t) override { return 0; }
     void draw(Image& target, char32_t c, float penX, float baseline) override;

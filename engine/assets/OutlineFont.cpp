@@ -2,9 +2,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -53,12 +56,42 @@ bool everyGlyphLoads(FT_Face face) {
     return true;
 }
 
+struct ShapedGlyph {
+    unsigned index;
+    float x, y, advance;
+};
+
 } // namespace
 
 struct OutlineFont::Face {
     FT_Face ft;
-    explicit Face(FT_Face face) : ft(face) {}
-    ~Face() { FT_Done_Face(ft); }
+    hb_font_t* shaper;
+    hb_language_t language = HB_LANGUAGE_INVALID;
+    float size = 24;
+    explicit Face(FT_Face face) : ft(face), shaper(hb_ft_font_create(face, nullptr)) {}
+    ~Face() {
+        hb_font_destroy(shaper);
+        FT_Done_Face(ft);
+    }
+
+    std::vector<ShapedGlyph> shape(const std::u32string& run) const {
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(run.data()),
+                            static_cast<int>(run.size()), 0, static_cast<int>(run.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        if (language != HB_LANGUAGE_INVALID) hb_buffer_set_language(buffer, language);
+        hb_shape(shaper, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+        std::vector<ShapedGlyph> glyphs;
+        glyphs.reserve(count);
+        for (unsigned i = 0; i < count; ++i)
+            glyphs.push_back({info[i].codepoint, fromFixed26(position[i].x_offset),
+                              fromFixed26(position[i].y_offset), fromFixed26(position[i].x_advance)});
+        hb_buffer_destroy(buffer);
+        return glyphs;
+    }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
 };
@@ -99,8 +132,44 @@ std::unique_ptr<OutlineFont> OutlineFont::load(const std::string& path, std::str
 OutlineFont::~OutlineFont() = default;
 
 void OutlineFont::setPixelSize(float size) {
-    const auto size26 = static_cast<FT_F26Dot6>(std::lround((size > 0 ? size : 24) * 64));
+    face_->size = size > 0 ? size : 24;
+    const auto size26 = static_cast<FT_F26Dot6>(std::lround(face_->size * 64));
     FT_Set_Char_Size(face_->ft, 0, size26, 72, 72);
+    hb_ft_font_changed(face_->shaper);
+}
+
+float OutlineFont::pixelSize() const {
+    return face_->size;
+}
+
+bool OutlineFont::hasGlyph(char32_t c) const {
+    return FT_Get_Char_Index(face_->ft, c) != 0;
+}
+
+void OutlineFont::setLanguage(const std::string& language) {
+    face_->language = language.empty() ? HB_LANGUAGE_INVALID : hb_language_from_string(language.c_str(), -1);
+}
+
+float OutlineFont::runWidth(const std::u32string& run) {
+    if (!runNeedsShaping(run)) return GlyphFont::runWidth(run);
+    float width = 0;
+    for (const ShapedGlyph& glyph : face_->shape(run))
+        width += glyph.advance;
+    return width;
+}
+
+void OutlineFont::drawRun(Image& target, const std::u32string& run, float penX, float baseline) {
+    if (!runNeedsShaping(run)) return GlyphFont::drawRun(target, run, penX, baseline);
+    for (const ShapedGlyph& glyph : face_->shape(run)) {
+        if (FT_Load_Glyph(face_->ft, glyph.index, FT_LOAD_RENDER) == 0 &&
+            face_->ft->glyph->bitmap.pitch >= 0) {
+            const FT_GlyphSlot slot = face_->ft->glyph;
+            drawBitmap(target, slot->bitmap,
+                       static_cast<int>(std::lround(penX + glyph.x)) + slot->bitmap_left,
+                       static_cast<int>(std::lround(baseline - glyph.y)) - slot->bitmap_top);
+        }
+        penX += glyph.advance;
+    }
 }
 
 float OutlineFont::lineHeight() const {

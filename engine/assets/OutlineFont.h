@@ -21,6 +21,11 @@ class OutlineFont final : public GlyphFont {
     float advance(char32_t c) override;
     float kerning(char32_t left, char32_t right) override;
     void draw(Image& target, char32_t c, float penX, float baseline) override;
+    float pixelSize() const override;
+    bool hasGlyph(char32_t c) const override;
+    float runWidth(const std::u32string& run) override;
+    void drawRun(Image& target, const std::u32string& run, float penX, float baseline) override;
+    void setLanguage(const std::string& language) override;
 
   private:
     struct Face;

@@ -5,10 +5,15 @@
 
 #include "engine/assets/OutlineFont.h"
 
+#include "engine/assets/FontCoverage.h"
+
 #include <emscripten.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -24,6 +29,16 @@ EM_JS(double, vt_font_width, (int face, double size, int first, int second), {
     const text = String.fromCodePoint(first) + (second ? String.fromCodePoint(second) : "");
     return Module.vtPage.measure(face, size, text).width;
 });
+// The width of a whole run of text, which the browser shapes.
+EM_JS(double, vt_font_text_width, (int face, double size, const char* text),
+      { return Module.vtPage.measure(face, size, UTF8ToString(text)).width; });
+// Coverage of a run of text, laid out and shaped by the browser, into `coverage`.
+EM_JS(void, vt_font_text,
+      (int face, double size, const char* text, uint8_t* coverage, int width, int height, double originX,
+       double baseline),
+      {
+          Module.vtPage.drawGlyph(face, size, UTF8ToString(text), coverage, width, height, originX, baseline);
+      });
 // Coverage of one glyph into `coverage` (width x height bytes), its pen at (originX, baseline).
 EM_JS(void, vt_font_glyph,
       (int face, double size, int c, uint8_t* coverage, int width, int height, double originX,
@@ -35,11 +50,61 @@ EM_JS(void, vt_font_glyph,
 
 namespace vt {
 
+namespace {
+
+std::string utf8(const std::u32string& run) {
+    std::string out;
+    for (char32_t c : run) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::optional<FontCoverage> coverageOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return FontCoverage::read(bytes.str());
+}
+
+} // namespace
+
 struct OutlineFont::Face {
     int id;
     float size = 24;
     float ascent = 0, descent = 0;
     std::map<std::pair<float, char32_t>, float> advances;
+    std::optional<FontCoverage> coverage;
+
+    // Lays `coverage` (width x height bytes) over `target` with its top-left corner at (left, top).
+    static void cover(Image& target, const std::vector<uint8_t>& coverage, int width, int height, int left,
+                      int top) {
+        for (int row = 0; row < height; ++row) {
+            const int y = top + row;
+            if (y < 0 || y >= target.height()) continue;
+            uint32_t* dst = target.row(y);
+            for (int col = 0; col < width; ++col) {
+                const int x = left + col;
+                const uint8_t c = coverage[static_cast<size_t>(row) * static_cast<size_t>(width) +
+                                           static_cast<size_t>(col)];
+                if (c && x >= 0 && x < target.width()) dst[x] = coverOver(dst[x], c);
+            }
+        }
+    }
 };
 
 OutlineFont::OutlineFont(std::unique_ptr<Face> face) : face_(std::move(face)) {}
@@ -53,6 +118,7 @@ std::unique_ptr<OutlineFont> OutlineFont::load(const std::string& path, std::str
     }
     auto face = std::make_unique<Face>();
     face->id = id;
+    face->coverage = coverageOf(path);
     std::unique_ptr<OutlineFont> font(new OutlineFont(std::move(face)));
     font->setPixelSize(24);
     if (font->advance('A') <= 0) {
@@ -102,19 +168,37 @@ void OutlineFont::draw(Image& target, char32_t c, float penX, float baseline) {
     const float glyphBaseline = pad + std::ceil(face_->ascent);
     vt_font_glyph(face_->id, face_->size, static_cast<int>(c), coverage.data(), width, height, pad,
                   glyphBaseline);
-    const int left = static_cast<int>(std::lround(penX - pad));
-    const int top = static_cast<int>(std::lround(baseline - glyphBaseline));
-    for (int row = 0; row < height; ++row) {
-        const int y = top + row;
-        if (y < 0 || y >= target.height()) continue;
-        uint32_t* dst = target.row(y);
-        for (int col = 0; col < width; ++col) {
-            const int x = left + col;
-            const uint8_t cover =
-                coverage[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)];
-            if (cover && x >= 0 && x < target.width()) dst[x] = coverOver(dst[x], cover);
-        }
-    }
+    Face::cover(target, coverage, width, height, static_cast<int>(std::lround(penX - pad)),
+                static_cast<int>(std::lround(baseline - glyphBaseline)));
+}
+
+float OutlineFont::pixelSize() const {
+    return face_->size;
+}
+
+bool OutlineFont::hasGlyph(char32_t c) const {
+    return !face_->coverage || face_->coverage->has(c);
+}
+
+void OutlineFont::setLanguage(const std::string&) {}
+
+float OutlineFont::runWidth(const std::u32string& run) {
+    if (!runNeedsShaping(run)) return GlyphFont::runWidth(run);
+    return static_cast<float>(vt_font_text_width(face_->id, face_->size, utf8(run).c_str()));
+}
+
+void OutlineFont::drawRun(Image& target, const std::u32string& run, float penX, float baseline) {
+    if (!runNeedsShaping(run)) return GlyphFont::drawRun(target, run, penX, baseline);
+    const float pad = std::ceil(face_->size / 2);
+    const int width = static_cast<int>(std::ceil(runWidth(run) + 2 * pad));
+    const int height = static_cast<int>(std::ceil(face_->ascent + face_->descent + 2 * pad));
+    if (width <= 0 || height <= 0) return;
+    std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const float glyphBaseline = pad + std::ceil(face_->ascent);
+    vt_font_text(face_->id, face_->size, utf8(run).c_str(), coverage.data(), width, height, pad,
+                 glyphBaseline);
+    Face::cover(target, coverage, width, height, static_cast<int>(std::lround(penX - pad)),
+                static_cast<int>(std::lround(baseline - glyphBaseline)));
 }
 
 } // namespace vt

@@ -44,6 +44,11 @@ void Label::setDimensions(Size box) {
     rebuild();
 }
 
+void Label::setMaxSize(Size size) {
+    style_.fit = size;
+    rebuild();
+}
+
 void Label::rebuild() {
     setTexture(makeTexture(renderText(text_, style_), style_.fontFile));
 }

@@ -19,6 +19,8 @@ class Label : public Sprite {
     void setFontSize(float size);
     void setAlignment(TextAlign align);
     void setDimensions(Size box);
+    // Text larger than `size` shrinks, and then also wraps, until it fits.
+    void setMaxSize(Size size);
     const TextStyle& style() const { return style_; }
 
     std::string dumpFile() const override { return style_.fontFile; }

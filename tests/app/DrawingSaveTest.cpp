@@ -144,6 +144,9 @@ TEST_F(DrawingSave, TheDrawingIsSyncedAndNamedOnDiskBeforeTheCompletionScreen) {
     if (!strace_works())
         GTEST_SKIP() << "strace is not installed or cannot trace here: the sync order is not checked";
     const fs::path log = root / "strace.txt";
+    // LeakSanitizer cannot run under ptrace; the sanitizer build's game would fail at its exit.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     const pid_t game =
         spawnGame({"strace", "-f", "-qq", "-s", "512", "-o", log.string(), "-e",
                    "trace=openat,write,fsync,fdatasync,link,linkat,rename,renameat,renameat2,close"});
