@@ -167,6 +167,12 @@ void ActivityLayer::addNameLabel() {
     nameLabel = addChild(vt::Label::createWithBMFont("font.fnt", game::tr(N_("Broken Jar"))));
     nameLabel->setName("nameLabel");
     nameLabel->setFontSize(30);
+    // White letters in a dark halo read on the table, the popups and the art alike; the name is drawn
+    // over the craft's pieces, hint rings and hands (below only the intro card and the finale), and
+    // within the window where the finger holds an item close to its edge.
+    nameLabel->setOutline(game::kLabelOutline);
+    nameLabel->setDrawLevel(StartScreen::kOverlayZ - 1);
+    nameLabel->setKeptInside(true);
     nameLabel->setMaxSize({kNameRoom, 0});
     park(nameLabel);
     setDesignScale(nameLabel);

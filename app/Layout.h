@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "engine/core/Geometry.h"
 #include "engine/director/Director.h"
+#include "engine/render/TextOutline.h"
 #include "engine/scene/Node.h"
 
 namespace game {
@@ -33,6 +34,10 @@ template <class Nodes> void applyWideLayout(vt::Node& layer, float shift, const 
     for (vt::Node* node : fullScreen)
         node->setScaleX(node->scaleX() * kWideFill);
 }
+
+// Light text on screen wears this halo of the art's outline colour, thick enough to stay a band
+// around every letter also where the activities' wide layout squeezes it across.
+inline constexpr vt::TextOutline kLabelOutline{4.0f, {91, 58, 41, 255}};
 
 // Buttons and icons of the menus: Scale_XY across, design scale upright.
 inline float buttonScaleX() {

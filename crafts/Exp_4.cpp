@@ -167,6 +167,7 @@ void Exp_4::Open_Popup() {
     timerLabel->setName("timerLabel");
     place(timerLabel, {536, 478});
     timerLabel->setColor(vt::Color3B::white());
+    timerLabel->setOutline(game::kLabelOutline);
     foldAway({ovenBackdrop, ovenButton, ovenPicture, ovenTray, timerLabel});
 }
 

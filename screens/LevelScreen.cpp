@@ -48,6 +48,17 @@ vt::Sprite* addSprite(vt::Node& parent, const std::string& name, const std::stri
     return sprite;
 }
 
+// True where `sprite` shows a pixel of its picture that is not clear, `point` in its parent's space.
+bool showsPictureAt(const vt::Sprite& sprite, vt::Vec2 point) {
+    const vt::TexturePtr& texture = sprite.texture();
+    if (!texture || texture->image.empty()) return false;
+    const vt::Affine toPixels = (sprite.nodeToParentTransform() * sprite.textureToNode()).inverse();
+    const vt::Vec2 pixel = toPixels.apply(point);
+    const auto x = static_cast<int>(std::floor(pixel.x)), y = static_cast<int>(std::floor(pixel.y));
+    if (x < 0 || y < 0 || x >= texture->image.width() || y >= texture->image.height()) return false;
+    return (std::as_const(texture->image).row(y)[x] >> 24) > 0;
+}
+
 bool isFinished(int project) {
     const game::Project* p = game::projectNumbered(project);
     return p && *p->finished;
@@ -346,9 +357,19 @@ int LevelScreen::projectAt(vt::Vec2 onStrip) const {
         {frameIcon, 1},     {soccerIcon, 4},     {launcherIcon, 8},  {piggyBankIcon, 6}, {calmJarIcon, 9},
         {showpieceIcon, 7}, {focusLightIcon, 2}, {tableLampIcon, 3}, {crayonsIcon, 5},   {stampsIcon, 10},
     };
-    for (const auto& [icon, project] : targets)
-        if (icon->boundingBox().containsPoint(onStrip)) return project;
+    for (const auto& [icon, project] : targets) {
+        if (!icon->boundingBox().containsPoint(onStrip)) continue;
+        if (icon == focusLightIcon && lampShownOverFinishedLight(onStrip)) return 3;
+        return project;
+    }
     return 0;
+}
+
+// The finished focus light moves behind the table lamp, and its box then covers the top of the lamp's
+// tube: where the lamp, drawn over it, shows its own picture, a tap is meant for the lamp.
+bool LevelScreen::lampShownOverFinishedLight(vt::Vec2 onStrip) const {
+    return isFinished(2) && tableLampIcon->boundingBox().containsPoint(onStrip) &&
+           showsPictureAt(*tableLampIcon, onStrip);
 }
 
 void LevelScreen::openProject(int project, vt::Vec2 onStrip) {

@@ -46,6 +46,7 @@ class LevelScreen : public screens::MenuLayer {
     void openProject(int project, vt::Vec2 touchLocation);
     // The project whose icon is under this strip point (the first in tap order), or 0.
     int projectAt(vt::Vec2 onStrip) const;
+    bool lampShownOverFinishedLight(vt::Vec2 onStrip) const;
     bool stripMoving() const;
     vt::Sprite* iconOf(int project) const;
 

@@ -40,6 +40,7 @@ bool StartScreen::init() {
         addChild(vt::Label::createWithTTF(kCreationTitle, "LemonMilk.otf", 50, {}, vt::TextAlign::Center), 4);
     titleLabel->setName("titleLabel");
     titleLabel->setColor({255, 255, 255});
+    titleLabel->setOutline(game::kLabelOutline);
     titleLabel->setPosition(game::designPoint(512, 420));
     titleLabel->setScale(bx, by);
     titleLabel->setMaxSize(kTitleRoom);

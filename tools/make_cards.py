@@ -13,9 +13,15 @@ import glob
 import json
 import math
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 
 import cairo
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import build_assets  # noqa: E402  (the manifests say which SVG makes each packaged picture)
 
 PAPERS = {"A4": (595.28, 841.89), "Letter": (612.0, 792.0)}
 BOOKLET = "booklet.pdf"
@@ -38,6 +44,10 @@ GAP = 12
 RADIUS = 14
 COLUMNS = (3, 4)
 STEP_TEXT = 10.5
+STEP_PICTURE_TOP = 16
+# Pictures are drawn again from their SVG at this resolution, so that they print sharp.
+PRINT_PPI = 300
+POINTS_PER_INCH = 72
 
 CARD_FIELDS = {"project": int, "craft": str, "title": str, "finished": str, "waste": str,
                "tools": list, "materials": list, "steps": list, "safety": list}
@@ -182,12 +192,25 @@ def warning_sign(ctx, cx, cy, size):
 # --- pictures ---
 
 class Pictures:
-    """Packaged pictures by name; a missing one is reported once and drawn as a framed placeholder."""
+    """Packaged pictures by name; a missing one is reported once and drawn as a framed placeholder.
 
-    def __init__(self, folder):
+    A picture made from an SVG is drawn from that SVG again at PRINT_PPI for the size it is printed at;
+    the packaged PNG, sized for the screen, only gives its shape (and stands in without rsvg-convert)."""
+
+    def __init__(self, folder, repo=None, rsvg=None):
         self.folder = folder
         self.cache = {}
+        self.sharp = {}
         self.missing = []
+        self.rsvg = rsvg
+        self.sources = {}
+        if repo and rsvg:
+            entries, _ = build_assets.read_manifests(repo)
+            self.sources = {entry.name: entry for entry in entries if entry.rule in ("svg", "svgvar")}
+        self.scratch = tempfile.mkdtemp(prefix="make_cards-")
+
+    def close(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
 
     def surface(self, name):
         if name not in self.cache:
@@ -199,6 +222,34 @@ class Pictures:
                 self.missing.append(name)
         return self.cache[name]
 
+    def for_print(self, name, image, width_points):
+        """The picture drawn from its SVG at PRINT_PPI for `width_points`, or the packaged `image`."""
+        entry = self.sources.get(name)
+        if entry is None or width_points <= 0:
+            return image
+        zoom = width_points / POINTS_PER_INCH * PRINT_PPI / image.get_width()
+        key = (name, math.ceil(zoom * 100))
+        if key not in self.sharp:
+            self.sharp[key] = self.rasterise(entry, key[1] / 100) or image
+        return self.sharp[key]
+
+    def rasterise(self, entry, zoom):
+        output = os.path.join(self.scratch, f"{len(self.sharp)}.png")
+        try:
+            source = entry.source_path()
+            if entry.rule == "svgvar":
+                with open(source, encoding="utf-8") as handle:
+                    text = build_assets.substitute(entry, handle.read())
+                source = os.path.join(self.scratch, f"{len(self.sharp)}.svg")
+                with open(source, "w", encoding="utf-8") as handle:
+                    handle.write(text)
+            command = [self.rsvg, "--zoom", f"{zoom:.4f}", "-o", output, source]
+            subprocess.run(command, check=True, capture_output=True, timeout=build_assets.RSVG_TIMEOUT_S)
+            return cairo.ImageSurface.create_from_png(output)
+        except (subprocess.SubprocessError, OSError, cairo.Error, build_assets.BuildError) as error:
+            print(f"make_cards: warning: {entry.name} prints from its screen picture: {error}", file=sys.stderr)
+            return None
+
     def draw(self, ctx, name, x, y, w, h):
         image = self.surface(name)
         if image is None:
@@ -206,6 +257,8 @@ class Pictures:
             return
         scale = min(w / image.get_width(), h / image.get_height())
         dw, dh = image.get_width() * scale, image.get_height() * scale
+        image = self.for_print(name, image, dw)
+        scale = dw / image.get_width()
         ctx.save()
         ctx.translate(x + (w - dw) / 2, y + (h - dh) / 2)
         ctx.scale(scale, scale)
@@ -264,11 +317,17 @@ def bullet_list(ctx, x, y, w, heading, items, colour):
     return y + 6
 
 
-def needs_height(ctx, card, w):
-    """The height the "what you need" lists take at width `w`."""
+def list_height(ctx, items, w):
     font(ctx, 11)
-    lines = sum(len(wrapped(ctx, item, w - 14)) for item in [card["waste"]] + card["tools"] + card["materials"])
-    return 46 + 3 * 23 + lines * 13.75 + 8
+    return 23 + sum(len(wrapped(ctx, item, w - 14)) for item in items) * 13.75
+
+
+def needs_height(ctx, card, w):
+    """The height the "what you need" lists take at width `w`: the waste item, then the tools and the
+    materials side by side."""
+    half = (w - GAP) / 2
+    lists = max(list_height(ctx, card["tools"], half), list_height(ctx, card["materials"], half))
+    return 46 + list_height(ctx, [card["waste"]], w) + lists + 8
 
 
 def draw_needs(ctx, card, x, y, w, h):
@@ -276,10 +335,10 @@ def draw_needs(ctx, card, x, y, w, h):
     inner_x, inner_w = x + 14, w - 28
     font(ctx, 15, bold=True)
     text_at(ctx, inner_x, y + 24, "What you need", OUTLINE)
-    top = y + 46
-    top = bullet_list(ctx, inner_x, top, inner_w, "From the recycling bin", [card["waste"]], GRASS)
-    top = bullet_list(ctx, inner_x, top, inner_w, "Tools", card["tools"], ORANGE)
-    bullet_list(ctx, inner_x, top, inner_w, "Materials", card["materials"], TEAL)
+    top = bullet_list(ctx, inner_x, y + 46, inner_w, "From the recycling bin", [card["waste"]], GRASS)
+    half = (inner_w - GAP) / 2
+    bullet_list(ctx, inner_x, top, half, "Tools", card["tools"], ORANGE)
+    bullet_list(ctx, inner_x + half + GAP, top, half, "Materials", card["materials"], TEAL)
 
 
 def draw_finished(ctx, pictures, card, x, y, w, h):
@@ -306,14 +365,43 @@ def draw_safety(ctx, card, x, y, w, h):
         top = paragraph(ctx, x + 58, top, w - 72, note, 11, leading=1.3)
 
 
-def step_grid(ctx, steps, w, h, columns):
-    """Cell width, cell height and the picture's smaller side for `columns` steps a row."""
-    rows = max(1, math.ceil(len(steps) / columns))
-    cell_w = (w - GAP * (columns - 1)) / columns
-    cell_h = (h - GAP * (rows - 1)) / rows
-    font(ctx, STEP_TEXT)
-    lines = max(len(wrapped(ctx, step["text"], cell_w - 20)) for step in steps)
-    return cell_w, cell_h, min(cell_w - 52, cell_h - text_height(lines) - 18)
+class StepLayout:
+    """Steps in `columns` tiles a row, each picture above its text, or, `beside`, to the text's left.
+    Every tile keeps the text room of the longest step, so the pictures line up at one size."""
+
+    def __init__(self, ctx, steps, w, h, columns, beside=False):
+        self.columns, self.beside = columns, beside
+        rows = max(1, math.ceil(len(steps) / columns))
+        self.cell_w = (w - GAP * (columns - 1)) / columns
+        self.cell_h = (h - GAP * (rows - 1)) / rows
+        font(ctx, STEP_TEXT)
+        if beside:
+            self.picture_w = min(self.cell_h - STEP_PICTURE_TOP - 8, self.cell_w * 0.38)
+            self.text_w = self.cell_w - self.picture_w - 54
+            lines = max(len(wrapped(ctx, step["text"], self.text_w)) for step in steps)
+            self.text_h = text_height(lines)
+            fits = self.text_h <= self.cell_h - 8
+            self.picture = min(self.picture_w, self.cell_h - STEP_PICTURE_TOP - 8) if fits else 0
+        else:
+            self.text_w = self.cell_w - 20
+            lines = max(len(wrapped(ctx, step["text"], self.text_w)) for step in steps)
+            self.text_h = text_height(lines)
+            self.picture = min(self.cell_w - 52, self.cell_h - self.text_h - STEP_PICTURE_TOP - 10)
+
+    def draw(self, ctx, pictures, number, step, x, y):
+        w, h = self.cell_w, self.cell_h
+        panel(ctx, x, y, w, h, "#FFFFFF", width=1.8)
+        # The picture keeps clear of the tile's border and of the number's badge.
+        if self.beside:
+            pictures.draw(ctx, step["picture"], x + 34, y + STEP_PICTURE_TOP, self.picture_w,
+                          h - STEP_PICTURE_TOP - 8)
+            top = y + (h - self.text_h) / 2 + STEP_TEXT + 2
+            paragraph(ctx, x + w - self.text_w - 10, top, self.text_w, step["text"], STEP_TEXT)
+        else:
+            pictures.draw(ctx, step["picture"], x + 26, y + STEP_PICTURE_TOP, w - 52,
+                          h - self.text_h - STEP_PICTURE_TOP - 10)
+            paragraph(ctx, x + 10, y + h - self.text_h + 6, self.text_w, step["text"], STEP_TEXT, centre=True)
+        badge(ctx, x + 18, y + 18, 12, str(number))
 
 
 def text_height(lines):
@@ -325,22 +413,14 @@ def draw_steps(ctx, pictures, steps, x, y, w, h):
     text_at(ctx, x, y + 14, "Step by step", OUTLINE)
     y += 24
     h -= 24
-    # Three to a row, or four when that gives the pictures more room.
-    columns = max(COLUMNS, key=lambda n: step_grid(ctx, steps, w, h, n)[2])
-    cell_w, cell_h, _ = step_grid(ctx, steps, w, h, columns)
+    # The layout that gives the pictures the most room.
+    layouts = [StepLayout(ctx, steps, w, h, columns) for columns in COLUMNS]
+    layouts.append(StepLayout(ctx, steps, w, h, 2, beside=True))
+    layout = max(layouts, key=lambda candidate: candidate.picture)
     for index, step in enumerate(steps):
-        column, row = index % columns, index // columns
-        draw_step(ctx, pictures, index + 1, step, x + column * (cell_w + GAP), y + row * (cell_h + GAP),
-                  cell_w, cell_h)
-
-
-def draw_step(ctx, pictures, number, step, x, y, w, h):
-    panel(ctx, x, y, w, h, "#FFFFFF", width=1.8)
-    font(ctx, STEP_TEXT)
-    text_h = text_height(len(wrapped(ctx, step["text"], w - 20)))
-    pictures.draw(ctx, step["picture"], x + 26, y + 8, w - 52, h - text_h - 18)
-    badge(ctx, x + 18, y + 18, 12, str(number))
-    paragraph(ctx, x + 10, y + h - text_h + 6, w - 20, step["text"], STEP_TEXT, centre=True)
+        column, row = index % layout.columns, index // layout.columns
+        layout.draw(ctx, pictures, index + 1, step, x + column * (layout.cell_w + GAP),
+                    y + row * (layout.cell_h + GAP))
 
 
 def draw_footer(ctx, card, page_w, page_h):
@@ -354,7 +434,7 @@ def draw_card(ctx, pictures, card, page_w, page_h):
     y = draw_header(ctx, card, x, MARGIN, w) + GAP
     needs_w = w * 0.52
     finished_w = w - needs_w - GAP
-    top_h = max(190.0, needs_height(ctx, card, needs_w - 28))
+    top_h = max(150.0, needs_height(ctx, card, needs_w - 28))
     draw_finished(ctx, pictures, card, x, y, finished_w, top_h)
     draw_needs(ctx, card, x + finished_w + GAP, y, needs_w, top_h)
     y += top_h + GAP
@@ -444,14 +524,25 @@ def main():
     parser.add_argument("--repo", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--assets", required=True, help="the packaged asset folder")
     parser.add_argument("--out", required=True, help="folder for the PDFs")
+    parser.add_argument("--rsvg", help="path of rsvg-convert, which draws the pictures at print "
+                                       "resolution (default: from PATH)")
     args = parser.parse_args()
+    repo = os.path.abspath(args.repo)
+    rsvg = args.rsvg or shutil.which("rsvg-convert")
+    if not rsvg:
+        print("make_cards: warning: rsvg-convert not found (Debian package librsvg2-bin): the pictures "
+              "print at screen resolution", file=sys.stderr)
+    pictures = None
     try:
-        cards = load_cards(os.path.join(os.path.abspath(args.repo), "art", "cards"))
-        pictures = Pictures(os.path.abspath(args.assets))
+        cards = load_cards(os.path.join(repo, "art", "cards"))
+        pictures = Pictures(os.path.abspath(args.assets), repo, rsvg)
         written = render(cards, pictures, os.path.abspath(args.out))
-    except (CardError, OSError, cairo.Error) as error:
+    except (CardError, OSError, cairo.Error, build_assets.BuildError) as error:
         print(f"make_cards: error: {error}", file=sys.stderr)
         return 1
+    finally:
+        if pictures:
+            pictures.close()
     if pictures.missing:
         print(f"make_cards: warning: {len(pictures.missing)} pictures are not packaged yet and show a framed "
               f"placeholder: {', '.join(pictures.missing)}", file=sys.stderr)

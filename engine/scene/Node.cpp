@@ -34,6 +34,7 @@ void Node::attachChild(std::shared_ptr<Node> child, int z) {
     if (child->parent_) child->removeFromParent();
     child->parent_ = this;
     child->z_ = z;
+    if (child->drawLevel_) ++childrenDrawnElsewhere_;
     const auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                      [](int value, const NodePtr& n) { return value < n->z_; });
     Node* raw = child.get();
@@ -47,6 +48,7 @@ void Node::removeChild(Node* child) {
     if (it == children_.end()) return;
     NodePtr keep = *it; // lives until the end of this call even if nothing else holds it
     children_.erase(it);
+    if (keep->drawLevel_) --childrenDrawnElsewhere_;
     if (keep->running_) keep->onExit();
     keep->parent_ = nullptr;
 }
@@ -58,6 +60,7 @@ void Node::removeFromParent() {
 void Node::removeAllChildren() {
     auto old = std::move(children_);
     children_.clear();
+    childrenDrawnElsewhere_ = 0;
     for (auto& child : old) {
         if (child->running_) child->onExit();
         child->parent_ = nullptr;
@@ -90,6 +93,12 @@ void Node::setLocalZOrder(int z) {
     const auto at = std::upper_bound(siblings.begin(), siblings.end(), z,
                                      [](int value, const NodePtr& n) { return value < n->z_; });
     siblings.insert(at, std::move(self));
+}
+
+void Node::setDrawLevel(std::optional<int> level) {
+    if (parent_ && level.has_value() != drawLevel_.has_value())
+        parent_->childrenDrawnElsewhere_ += level ? 1 : -1;
+    drawLevel_ = level;
 }
 
 Node* Node::root() {
@@ -206,12 +215,29 @@ bool Node::isScheduled(const std::string& key) const {
 void Node::visit(Image& target, const Affine& parentToTarget) {
     if (!visible_) return;
     const Affine toTarget = parentToTarget * nodeToParentTransform();
+    if (childrenDrawnElsewhere_ > 0) return visitByDrawLevel(target, toTarget);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i)
         children_[i]->visit(target, toTarget);
     draw(target, toTarget);
     for (; i < children_.size(); ++i)
         children_[i]->visit(target, toTarget);
+}
+
+void Node::visitByDrawLevel(Image& target, const Affine& toTarget) {
+    const auto levelOf = [](const Node* n) { return n->drawLevel_.value_or(n->z_); };
+    std::vector<Node*> order;
+    order.reserve(children_.size());
+    for (const auto& child : children_)
+        order.push_back(child.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Node* a, const Node* b) { return levelOf(a) < levelOf(b); });
+    size_t i = 0;
+    for (; i < order.size() && levelOf(order[i]) < 0; ++i)
+        order[i]->visit(target, toTarget);
+    draw(target, toTarget);
+    for (; i < order.size(); ++i)
+        order[i]->visit(target, toTarget);
 }
 
 } // namespace vt

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* childByTag(int t) const;
     int localZOrder() const { return z_; }
     void setLocalZOrder(int z);
+    // Draws among its siblings as if its z were `level` (none: its own z); its z, and so the order in
+    // which touches and dumps see it, stays as it is.
+    void setDrawLevel(std::optional<int> level);
+    std::optional<int> drawLevel() const { return drawLevel_; }
     // The scene this node belongs to, or null.
     Node* root();
 
@@ -152,10 +157,13 @@ class Node : public std::enable_shared_from_this<Node> {
 
   private:
     void setRunningRecursive(bool running);
+    void visitByDrawLevel(Image& target, const Affine& toTarget);
 
     int tag_ = -1;
     std::string name_;
     int z_ = 0;
+    std::optional<int> drawLevel_;
+    int childrenDrawnElsewhere_ = 0; // children with a draw level of their own
     Node* parent_ = nullptr;
     bool running_ = false;
     std::vector<std::shared_ptr<Node>> children_;

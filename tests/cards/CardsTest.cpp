@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -146,13 +148,19 @@ int pageCount(const fs::path& pdf) {
     return count == std::string::npos ? -1 : std::atoi(text.c_str() + count + 7);
 }
 
-TEST(CardsRender, EveryCardIsOnePageOfItsPaperAndTheBookletHoldsThemAll) {
-    const fs::path out = fs::path(VT_BINARY_DIR) / "cards-test";
+// Renders every card into a fresh folder `name` of the build tree; an empty path when the tool failed.
+fs::path renderCards(const std::string& name) {
+    const fs::path out = fs::path(VT_BINARY_DIR) / name;
     fs::remove_all(out);
     const std::string command =
         std::string(VT_CARDS_PYTHON) + " " VT_SOURCE_DIR "/tools/make_cards.py --repo " + VT_SOURCE_DIR +
         " --assets " + kAssets.string() + " --out " + out.string() + " 2>/dev/null >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    return std::system(command.c_str()) == 0 ? out : fs::path();
+}
+
+TEST(CardsRender, EveryCardIsOnePageOfItsPaperAndTheBookletHoldsThemAll) {
+    const fs::path out = renderCards("cards-test");
+    ASSERT_FALSE(out.empty()) << "make_cards.py failed";
     const std::size_t cards = cardCases().size();
     EXPECT_EQ(cards, 10u) << "a card for every project";
     for (auto [paper, box] :
@@ -164,6 +172,53 @@ TEST(CardsRender, EveryCardIsOnePageOfItsPaperAndTheBookletHoldsThemAll) {
         }
         EXPECT_EQ(pageCount(out / paper / "booklet.pdf"), static_cast<int>(cards) + 1)
             << "a cover and every card";
+    }
+}
+
+struct PrintedImage {
+    std::string pdf;
+    int objectId = 0;
+    double ppi = 0; // the smaller of its horizontal and vertical resolution on the page
+};
+
+// Every picture placed on the pages of `pdf`, as poppler's pdfimages measures it.
+std::vector<PrintedImage> printedImages(const fs::path& pdf) {
+    std::vector<PrintedImage> images;
+    const std::string command = "pdfimages -list '" + pdf.string() + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return images;
+    char buffer[512];
+    for (int line = 0; std::fgets(buffer, sizeof buffer, pipe); ++line) {
+        if (line < 2) continue; // the heading and its rule
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+        std::istringstream fields(buffer);
+        std::string skip, object;
+        double xPpi = 0, yPpi = 0;
+        for (int i = 0; i < 10; ++i)
+            fields >> skip;
+        fields >> object >> skip >> xPpi >> yPpi;
+        if (fields)
+            images.push_back({pdf.filename().string(), std::atoi(object.c_str()), std::min(xPpi, yPpi)});
+    }
+    pclose(pipe);
+    return images;
+}
+
+TEST(CardsRender, EveryPicturePrintsSharpAt300Dpi) {
+    ASSERT_EQ(std::system("pdfimages -v >/dev/null 2>&1"), 0)
+        << "needs pdfimages (Debian package poppler-utils)";
+    const fs::path out = renderCards("cards-ppi-test");
+    ASSERT_FALSE(out.empty()) << "make_cards.py failed";
+    constexpr double kSharpPpi = 250;
+    for (const char* paper : {"A4", "Letter"}) {
+        std::vector<PrintedImage> images;
+        for (const auto& entry : fs::directory_iterator(out / paper))
+            for (PrintedImage& image : printedImages(entry.path()))
+                images.push_back(std::move(image));
+        EXPECT_GE(images.size(), 2u * 10 * 5) << paper << ": the finished crafts and their steps";
+        for (const PrintedImage& image : images)
+            EXPECT_GE(image.ppi, kSharpPpi)
+                << paper << "/" << image.pdf << ": picture object " << image.objectId;
     }
 }
 

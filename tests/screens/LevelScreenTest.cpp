@@ -165,6 +165,36 @@ TEST_F(LevelScreenTest, OverlappingIconsGoToTheEarlierInTheTapOrder) {
     }
 }
 
+// The finished focus light stands behind the table lamp, its box over the top of the lamp's tube: a tap
+// on the tube there is the lamp's, finished or not, and the light's own tube still opens the light.
+TEST_F(LevelScreenTest, AfterTheFocusLightTheLampsTubeStillOpensTheLamp) {
+    recordActivities();
+    for (const bool lampFinished : {false, true}) {
+        testkit::resetEngine();
+        opened.clear();
+        isExp2_1Completed = true;
+        isExp2_2Completed = lampFinished;
+        openReady(3);
+        const vt::Rect lamp = node("tableLampIcon").worldBoundingBox();
+        const vt::Rect light = node("focusLightIcon").worldBoundingBox();
+        // The middle of the tube, a fifth of the lamp's height below its top.
+        const vt::Vec2 tube{lamp.midX(), lamp.maxY() - lamp.size.height * 0.2f};
+        ASSERT_TRUE(light.containsPoint(tube)) << "the light's box covers the lamp's tube";
+        testkit::tap(tube.x, tube.y);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].project, 3) << (lampFinished ? "finished lamp" : "lamp");
+
+        testkit::resetEngine();
+        opened.clear();
+        openReady(3);
+        const vt::Vec2 lightsTube{light.maxX() - light.size.width * 0.25f, light.midY()};
+        ASSERT_FALSE(node("tableLampIcon").worldBoundingBox().containsPoint(lightsTube));
+        testkit::tap(lightsTube.x, lightsTube.y);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].project, 2);
+    }
+}
+
 TEST_F(LevelScreenTest, TapsOnNothingOnTheCrayonsPictureOrWhileSlidingOpenNothing) {
     recordActivities();
     openReady(3);
