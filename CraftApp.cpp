@@ -11,9 +11,12 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
+#include "engine/settings/WebFolderStore.h"
 #include "screens/Splace_Screen.h"
 #include "services/DesktopHost.h"
 #include "services/ServicesBridge.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -31,12 +34,33 @@ void writeFirstStartSettings() {
 
 // The shelf lives in the data folder; a run given a settings folder of its own (a test, a
 // demonstration) keeps its shelf there too.
-void openShelf(const std::string& programName) {
+std::filesystem::path shelfFolder(const std::string& programName) {
     const std::string settingsFolder = vt::Settings::instance().folder();
     if (settingsFolder.empty() || settingsFolder == vt::Settings::defaultFolder(programName))
-        game::Shelf::instance().open(game::Shelf::defaultFolder(programName));
-    else
-        game::Shelf::instance().open(settingsFolder);
+        return game::Shelf::defaultFolder(programName);
+    return settingsFolder;
+}
+
+#if defined(__EMSCRIPTEN__)
+// The page's file system forgets everything on a reload: the shelf and the drawings live in the
+// page's storage too.
+void keepInPageStorage(const std::filesystem::path& shelf) {
+    static vt::WebFolderStore shelfStore(shelf.string(), game::Shelf::kFileName);
+    static vt::WebFolderStore drawingsStore(crayons::drawingsFolder().string(), ".png");
+    shelfStore.restore();
+    drawingsStore.restore();
+    game::Shelf::instance().setWriteListener([](const std::filesystem::path&) { shelfStore.mirror(); });
+    game::Shelf::instance().setFinishListener([] { drawingsStore.mirror(); });
+    game::setDrawingsChangedListener([] { drawingsStore.mirror(); });
+}
+#endif
+
+void openShelf(const std::string& programName) {
+    const std::filesystem::path folder = shelfFolder(programName);
+#if defined(__EMSCRIPTEN__)
+    keepInPageStorage(folder);
+#endif
+    game::Shelf::instance().open(folder);
 }
 
 vt::View& takeOrCreateView() {

@@ -112,7 +112,9 @@ bool Shelf::hasFinished(int project) const {
 }
 
 bool Shelf::recordFinish(int project) {
-    if (!projectNumbered(project) || hasFinished(project)) return true;
+    if (!projectNumbered(project)) return false;
+    if (finishListener_) finishListener_();
+    if (hasFinished(project)) return true;
     finished_.push_back(project);
     vt::Trace::instance().write("shelf", vt::JsonObject().add("op", "finished").add("project", project));
     if (!isOpen()) return true;

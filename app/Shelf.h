@@ -33,17 +33,21 @@ class Shelf {
     const std::vector<int>& finished() const { return finished_; }
     bool hasFinished(int project) const;
     // Puts a finished project on the shelf and writes it; a project already there changes nothing.
-    // False (and one warning) when the file could not be written; the shelf in memory keeps it.
+    // False for a number without a project, and (with one warning) when the file could not be
+    // written; the shelf in memory keeps the project then.
     bool recordFinish(int project);
     // Called with the file's path after each write (the browser edition copies it to the page's storage).
     void setWriteListener(std::function<void(const std::filesystem::path&)> listener) {
         listener_ = std::move(listener);
     }
+    // Called after every finish of a project, new to the shelf or not.
+    void setFinishListener(std::function<void()> listener) { finishListener_ = std::move(listener); }
 
   private:
     std::filesystem::path folder_;
     std::vector<int> finished_;
     std::function<void(const std::filesystem::path&)> listener_;
+    std::function<void()> finishListener_;
 };
 
 // The shelf file's text for `projects`, and the projects `text` names (bad lines counted).

@@ -91,6 +91,7 @@ def main():
             if xvfb:
                 xvfb.terminate()
                 xvfb.wait()
+    peak = max(peak, last or 0)
     print(f"resident memory after {time.monotonic() - began:.0f} s of random play: {last:.1f} MB "
           f"(peak {peak:.1f} MB, budget {args.budget_mb:.0f} MB)")
     return 0 if last is not None and last <= args.budget_mb else 1

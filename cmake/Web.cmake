@@ -32,7 +32,7 @@ list(FILTER VT_WEB_SOURCES EXCLUDE REGEX
 
 add_executable(vorlentide ${VT_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/CraftApp.cpp ${CMAKE_SOURCE_DIR}/main.cpp)
 target_include_directories(vorlentide PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(vorlentide PRIVATE VT_DEFAULT_ASSET_DIR="/assets")
+target_compile_definitions(vorlentide PRIVATE VT_DEFAULT_ASSET_DIR="/assets" VT_VERSION="${PROJECT_VERSION}")
 # The renderer's SSE2 kernels become WebAssembly SIMD.
 target_compile_options(vorlentide PRIVATE ${VT_WARNINGS} -msimd128 -msse2
                        -include ${CMAKE_SOURCE_DIR}/engine/platform/WebFloatChars.h)

@@ -9,7 +9,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/automation/Json.h"
 #include "engine/director/Director.h"
+#include "screens/GrownUpsCorner.h"
 #include "screens/LevelScreen.h"
+#include "screens/ShelfScreen.h"
 #include "services/ObjClass.h"
 #include "services/ServicesBridge.h"
 
@@ -78,6 +80,7 @@ bool Main_Screen::init() {
     handoverPicture->setPosition(game::parkingPoint);
     handoverPicture->setScale(game::designScaleX(), game::designScaleY());
     handoverPicture->setVisible(false);
+    buildShelfAndCornerButtons();
 
     services::logMainScreen();
     // The level map comes next; its pictures are decoded while the child looks at this screen.
@@ -163,6 +166,44 @@ void Main_Screen::onTouchEnded(const vt::Touch& touch) {
         toggleMusic();
     else if (effectsSwitch->boundingBox().containsPoint(touchLocation))
         toggleEffects();
+    else if (shelfButton->boundingBox().containsPoint(touchLocation))
+        pressShelf();
+    else if (grownUpsButton->boundingBox().containsPoint(touchLocation))
+        pressGrownUps();
+}
+
+void Main_Screen::buildShelfAndCornerButtons() {
+    shelfButton = addChild(vt::Sprite::create("shelf_button.png"), 50);
+    shelfButton->setName("shelfButton");
+    shelfButton->setPosition(game::designPoint(800, 330));
+    shelfButton->setScale(0);
+    const float sx = game::designScaleX(), sy = game::designScaleY();
+    shelfButton->runAction(vt::sequence(
+        vt::delay(2.0), vt::easeBackOut(vt::scaleTo(0.5, sx, sy)),
+        vt::repeatForever(vt::sequence(vt::delay(4.0), vt::rotateTo(0.15, -8), vt::rotateTo(0.15, 8),
+                                       vt::rotateTo(0.15, -4), vt::rotateTo(0.15, 0)))));
+    grownUpsButton = addChild(vt::Sprite::create("grownups_button.png"), 50);
+    grownUpsButton->setName("grownUpsButton");
+    grownUpsButton->setPosition(game::designPoint(988, 734));
+    grownUpsButton->setScale(0.8f * sx, 0.8f * sy);
+    grownUpsButton->setOpacity(220);
+}
+
+void Main_Screen::pressShelf() {
+    Touch_Disable();
+    Tap_Sound();
+    const float sx = game::designScaleX(), sy = game::designScaleY();
+    shelfButton->stopAllActions();
+    shelfButton->setRotation(0);
+    shelfButton->runAction(vt::sequence(
+        vt::scaleTo(0.1, 0.9f * sx, 0.9f * sy), vt::scaleTo(0.1, sx, sy),
+        vt::call([] { vt::Director::instance().replaceScene(ShelfScreen::createScene(), 1.0); })));
+}
+
+void Main_Screen::pressGrownUps() {
+    Touch_Disable();
+    Tap_Sound();
+    vt::Director::instance().replaceScene(GrownUpsCorner::createScene(), 0.5);
 }
 
 void Main_Screen::pressPlay() {

@@ -31,6 +31,10 @@ class Main_Screen : public screens::MenuLayer {
     void buildSwitches();
     void buildTitleBoard();
     void buildBoats();
+    // The doors to the child's shelf and the grown-ups' corner, beside the menu's own buttons.
+    void buildShelfAndCornerButtons();
+    void pressShelf();
+    void pressGrownUps();
     void pressPlay();
     void toggleMusic();
     void toggleEffects();
@@ -44,5 +48,7 @@ class Main_Screen : public screens::MenuLayer {
     vt::Sprite* boat2 = nullptr;
     vt::ParticleSystem* playBurst = nullptr;
     vt::Sprite* handoverPicture = nullptr;
+    vt::Sprite* shelfButton = nullptr;
+    vt::Sprite* grownUpsButton = nullptr;
     vt::Vec2 touchLocation;
 };

@@ -38,7 +38,7 @@ test=(
     libgtest-dev
     chromium
     xvfb x11-utils
-    strace
+    strace e2fsprogs
 )
 
 usage() {

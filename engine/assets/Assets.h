@@ -58,7 +58,7 @@ class Assets {
     // past it, the pictures used longest ago that nothing else holds are forgotten until it fits again;
     // pictures a live scene holds are never forgotten (so the cache may stay above a budget that is too
     // small for the scene). Each is decoded again if asked for later.
-    static constexpr size_t kDefaultTextureBudget = size_t{40} << 20;
+    static constexpr size_t kDefaultTextureBudget = size_t{32} << 20;
     void setTextureBudget(size_t bytes);
     size_t textureBudget() const { return textureBudget_; }
     // What the cached pictures take, in bytes of pixels.

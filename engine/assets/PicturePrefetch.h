@@ -47,7 +47,7 @@ class PicturePrefetch {
     size_t decodedCount() const;
     // Decoded pictures wait within this many bytes of pixels: past it, those requested longest ago are
     // dropped (decoded again when asked for), so that fingers on many map icons cannot fill memory.
-    static constexpr size_t kDefaultBudget = size_t{24} << 20;
+    static constexpr size_t kDefaultBudget = size_t{32} << 20;
     void setBudget(size_t bytes);
     size_t decodedBytes() const;
 

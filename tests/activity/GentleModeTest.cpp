@@ -7,6 +7,7 @@
 #include "crafts/CraftRegistry.h"
 #include "crafts/Exp_4Drawings.h"
 #include "engine/platform/Runner.h"
+#include "engine/settings/Settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -94,6 +95,8 @@ class GentleModePlaythrough : public ::testing::TestWithParam<Craft> {
     }
     void TearDown() override {
         crayons::setDrawingsFolder({});
+        // The runs leave the store open on their settings: later cases in this process start with none.
+        vt::Settings::instance().open((folder / "none").string());
         game::resetGameState();
         fs::remove_all(folder);
     }

@@ -2,6 +2,7 @@
 // system calls seen by strace), and whole when the terminal is closed in the middle of the save.
 
 #include "engine/render/Png.h"
+#include "engine/render/PngChunks.h"
 #include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -54,7 +58,18 @@ class DrawingSave : public ::testing::Test {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root / "stderr.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable)
+            if (!std::string_view(*variable).starts_with("ASAN_OPTIONS=")) variables.emplace_back(*variable);
+        // A traced program cannot be traced again by the leak checker of a sanitizer build.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        variables.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                            (prefix.empty() ? "" : ":detect_leaks=0"));
+        std::vector<char*> env;
+        for (std::string& variable : variables)
+            env.push_back(variable.data());
+        env.push_back(nullptr);
+        const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
         return spawned == 0 ? child : -1;
     }
@@ -103,26 +118,44 @@ struct Call {
     long result;
 };
 
+// One finished call, "name(args) = result ...", or nothing.
+std::optional<Call> callOf(const std::string& text, size_t index) {
+    const auto open = text.find('(');
+    const auto equals = text.rfind(" = ");
+    if (open == std::string::npos || open == 0 || equals == std::string::npos || equals < open)
+        return std::nullopt;
+    const auto close = text.find_last_not_of(' ', equals);
+    if (text[close] != ')') return std::nullopt;
+    const std::string name = text.substr(0, open);
+    if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        return std::nullopt;
+    const std::string result = text.substr(equals + 3);
+    if (result.empty() || (result[0] != '-' && !std::isdigit(static_cast<unsigned char>(result[0]))))
+        return std::nullopt;
+    return Call{index, name, text.substr(open + 1, close - open - 1), std::stol(result)};
+}
+
 // A call that another thread's interrupted ("<unfinished ...>" ... "<... name resumed>") is put together.
 std::vector<Call> readStrace(const fs::path& file) {
-    static const std::regex whole(R"(^(\w+)\((.*)\)\s+=\s+(-?\d+).*$)");
-    static const std::regex resumed(R"(^<\.\.\. \w+ resumed>(.*)$)");
     std::map<std::string, std::string> pending; // by thread id
     std::vector<Call> calls;
     std::ifstream in(file);
-    std::smatch match;
     for (std::string text; std::getline(in, text);) {
         const auto space = text.find(' ');
+        if (space == std::string::npos) continue;
         const std::string thread = text.substr(0, space);
-        std::string rest = space == std::string::npos ? "" : text.substr(text.find_first_not_of(' ', space));
+        std::string rest = text.substr(text.find_first_not_of(' ', space));
         constexpr std::string_view kUnfinished = " <unfinished ...>";
         if (rest.ends_with(kUnfinished)) {
             pending[thread] = rest.substr(0, rest.size() - kUnfinished.size());
             continue;
         }
-        if (std::regex_match(rest, match, resumed)) rest = pending[thread] + match[1].str();
-        if (std::regex_match(rest, match, whole))
-            calls.push_back({calls.size(), match[1], match[2], std::stol(match[3])});
+        if (rest.starts_with("<... ")) {
+            const auto resumed = rest.find(" resumed>");
+            if (resumed == std::string::npos) continue;
+            rest = pending[thread] + rest.substr(resumed + 9);
+        }
+        if (auto call = callOf(rest, calls.size())) calls.push_back(std::move(*call));
     }
     return calls;
 }
@@ -144,9 +177,6 @@ TEST_F(DrawingSave, TheDrawingIsSyncedAndNamedOnDiskBeforeTheCompletionScreen) {
     if (!strace_works())
         GTEST_SKIP() << "strace is not installed or cannot trace here: the sync order is not checked";
     const fs::path log = root / "strace.txt";
-    // LeakSanitizer cannot run under ptrace; the sanitizer build's game would fail at its exit.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     const pid_t game =
         spawnGame({"strace", "-f", "-qq", "-s", "512", "-o", log.string(), "-e",
                    "trace=openat,write,fsync,fdatasync,link,linkat,rename,renameat,renameat2,close"});
@@ -194,6 +224,82 @@ TEST_F(DrawingSave, TheDrawingIsSyncedAndNamedOnDiskBeforeTheCompletionScreen) {
     });
     ASSERT_NE(completion, nullptr) << "the completion screen's push is not in the trace";
     EXPECT_LT(folderSynced->index, completion->index) << "well done is said before the drawing is on disk";
+}
+
+// What saves cut short left, found by the next start: a finished drawing gets a name, a broken one goes,
+// and one still being written by another copy of the game (not a minute old) stays.
+TEST_F(DrawingSave, TheNextStartKeepsFinishedLeftoversAndRemovesBrokenOnes) {
+    vt::Image picture(390, 293);
+    picture.fill({68, 63, 254, 255});
+    const auto png = vt::encodePng(picture);
+    ASSERT_TRUE(png);
+    const auto put = [this](const std::string& name, const std::string& bytes, bool old) {
+        std::ofstream(drawings / name, std::ios::binary) << bytes;
+        if (old)
+            fs::last_write_time(drawings / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    };
+    const std::string whole(png->begin(), png->end());
+    put(".crayons_4242.png.part", whole, true);
+    put(".crayons_Ab12Cd34Ef56.png.part", whole.substr(0, whole.size() / 2), true);
+    put(".crayons_Zz99Yy88Xx77.png.part", whole, false);
+    const std::string program = VT_BINARY_DIR "/vorlentide";
+    const std::string command = program + " --headless --script /dev/null --drawings " + drawings.string() +
+                                " --settings " + (root / "settings").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto kept = entries(".png");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(testkit::readFile(kept[0]), whole);
+    EXPECT_TRUE(kept[0].filename().string().starts_with("crayons_"));
+    const auto parts = entries(".part");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].filename(), ".crayons_Zz99Yy88Xx77.png.part");
+}
+
+// The power cut itself: the drawings folder on an ext4 image mounted through a loop device; the image
+// is copied the moment the game has ended, without a sync (what a pulled plug leaves on the disk),
+// and the copy, its journal replayed, must hold the whole drawing.
+class PowerCut : public DrawingSave {
+  protected:
+    void TearDown() override {
+        if (mounted) std::system(("umount -l " + mountPoint.string() + " 2>/dev/null").c_str());
+        DrawingSave::TearDown();
+    }
+    static bool run(const std::string& command) {
+        return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    fs::path mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(PowerCut, TheDrawingIsOnTheDiskTheMomentTheGameHasEnded) {
+    const fs::path image = root / "disk.img";
+    mountPoint = root / "disk";
+    fs::create_directories(mountPoint);
+    if (!run("truncate -s 16M " + image.string()) || !run("mkfs.ext4 -q -F " + image.string()))
+        GTEST_SKIP() << "no mkfs.ext4 here: the power cut is checked by the sync order under strace only";
+    mounted = run("mount -o loop " + image.string() + " " + mountPoint.string());
+    if (!mounted)
+        GTEST_SKIP() << "loop devices cannot be mounted here (root and /dev/loop* are needed): the power cut "
+                        "is checked by the sync order under strace only";
+    drawings = mountPoint / "drawings";
+    const pid_t game = spawnGame();
+    ASSERT_GT(game, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    const fs::path copy = root / "after-the-cut.img";
+    fs::copy_file(image, copy); // before anything syncs the image
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto kept = entries(".png");
+    ASSERT_EQ(kept.size(), 1u);
+
+    run("e2fsck -fy " + copy.string()); // replays the journal, as the next boot would
+    const fs::path rescued = root / "rescued.png";
+    ASSERT_TRUE(run("debugfs -R 'dump /drawings/" + kept[0].filename().string() + " " + rescued.string() +
+                    "' " + copy.string()));
+    const std::string bytes = fs::exists(rescued) ? testkit::readFile(rescued) : "";
+    EXPECT_EQ(bytes, testkit::readFile(kept[0])) << "the drawing was lost or cut short by the power cut";
+    EXPECT_TRUE(vt::isWholePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
 }
 
 } // namespace

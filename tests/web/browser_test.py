@@ -506,6 +506,54 @@ def check_settings_kept(page, url):
     check(not writes, f"a reload started afresh instead of keeping the settings: {writes}")
 
 
+# Where the game keeps the child's crayon drawings in the page's file system.
+DRAWINGS_FOLDER = "/home/web_user/.local/share/vorlentide/drawings"
+
+
+def a_drawing_png():
+    """A small picture standing in for a drawing the crayons project kept."""
+    width, height = 39, 29
+    rows = b"".join(b"\0" + bytes([255, 60 + 4 * x, 40, 255]) * 1 + b"\xff\xff\xff\xff" * (width - 1)
+                    for x in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def keep_a_drawing(page):
+    """Puts a drawing in the game's drawings folder, as the crayons project does when it is finished;
+    the photo frame's finish then keeps the folder in the page's storage."""
+    data = base64.b64encode(a_drawing_png()).decode()
+    page.evaluate(f"(() => {{ Module.FS.mkdirTree({json.dumps(DRAWINGS_FOLDER)});"
+                  f" Module.FS.writeFile({json.dumps(DRAWINGS_FOLDER + '/crayons_2027-01-05_10-00-00.png')},"
+                  f" Uint8Array.from(atob({json.dumps(data)}), c => c.charCodeAt(0))); return true; }})()")
+
+
+def count_traced(page, fragment):
+    return f"window.vorlentide.trace.filter(l => l.includes({json.dumps(fragment)})).length"
+
+
+def check_shelf_kept(page):
+    """After the reload, the main screen's shelf button opens the shelf with the photo frame finished
+    before it and the kept drawing in its frame; the back key leads to the main screen again."""
+    key_on = '"op":"on","layer":"Main_Screen"'
+    page.wait_for(count_traced(page, key_on) + " > 0", "the main screen after the reload", 30)
+    time.sleep(1.5)  # the shelf button pops in 2 s after the main screen
+    page.touch("touchStart", 800, 330)
+    time.sleep(FRAME * 2)
+    page.touch("touchEnd", 800, 330)
+    page.wait_for(traced(page, '"event":"shelf","op":"show"'), "the shelf", 15)
+    shown = [e for e in page.trace() if e.get("event") == "shelf" and e.get("op") == "show"][-1]
+    check(1 in shown.get("finished", []), f"the shelf forgot the photo frame finished before the reload: {shown}")
+    check(shown.get("drawings", 0) >= 1, f"the shelf forgot the drawing kept before the reload: {shown}")
+    looks_like_the_game(page.screenshot(), "shelf")
+    before = page.evaluate(count_traced(page, key_on))
+    page.wait_for(traced(page, '"op":"on","layer":"ShelfScreen"'), "the shelf's back key", 10)
+    page.back_key()
+    page.wait_for(count_traced(page, key_on) + f" > {before}", "the main screen from the shelf", 15)
+
+
 def traced(page, fragment):
     return f"window.vorlentide.trace.some(l => l.includes({json.dumps(fragment)}))"
 
@@ -894,6 +942,7 @@ def main():
         page.evaluate(RECORD_FRAMES)
         shots = {}
         still = StillScreen()
+        keep_a_drawing(page)
         play_script(page, script, shots, {StillScreen.SHOT: still})
         page.wait_for("window.vorlentide.scene === 'LevelScreen'", "the map after the photo frame", 10)
         trace = page.trace()
@@ -913,6 +962,8 @@ def main():
         print("on a phone's screen the canvas is letterboxed at the screen's density")
         check_settings_kept(page, url)
         print("a reload kept the settings")
+        check_shelf_kept(page)
+        print("after the reload the shelf showed the photo frame finished and the drawing kept before it")
         check_exit_and_goodbye(page)
         print("back on the main screen showed the exit card; yes left on the goodbye card; a tap started again")
         check_offline_start(page, url, server)
