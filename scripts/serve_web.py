@@ -5,8 +5,8 @@
   unchanged (Cache-Control: public, max-age=31536000, immutable);
 - everything else is checked again on every load (Cache-Control: no-cache, with Last-Modified), so
   that a new build is seen at once: the page, its scripts, the service worker, the code, the list;
-- text, the code and the manifest go out gzip-compressed to browsers that take it (the pictures and
-  sounds in the bundles are compressed already).
+- text, the code, the manifest and the bundles (for the text files among their pictures and sounds) go
+  out gzip-compressed to browsers that take it, each compressed once.
 
 usage: serve_web.py SITE_DIR PORT"""
 
@@ -18,7 +18,7 @@ import os
 import sys
 
 LONG_LIVED = "public, max-age=31536000, immutable"
-COMPRESSED_TYPES = {".html", ".js", ".css", ".json", ".webmanifest", ".wasm", ".svg", ".txt"}
+COMPRESSED_TYPES = {".html", ".js", ".css", ".json", ".webmanifest", ".wasm", ".svg", ".txt", ".bin"}
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):

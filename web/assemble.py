@@ -16,7 +16,7 @@ import shutil
 import subprocess
 import sys
 
-PAGE_FILES = ["index.html", "page.js", "decoder.js", "page.css", "manifest.webmanifest"]
+PAGE_FILES = ["index.html", "page.js", "decoder.js", "manifest.webmanifest"]
 CODE_FILES = ["vorlentide.js", "vorlentide.wasm"]
 ICON_SIZES = [192, 512]
 # The pictures the page itself shows (the goodbye card), served as files beside the bundles.

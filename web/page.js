@@ -57,6 +57,9 @@
     buffers: new Map(),
     // Sounds of bundles still on their way, and the music asked for before its own came.
     coming: new Set(),
+    // Voice lines, in every language the game speaks: decoded when first spoken, from the game's files.
+    unspoken: new Set(),
+    decoding: new Map(),
     wantedMusic: null,
     music: null,
     musicGain: null,
@@ -80,7 +83,16 @@
       return this.context !== null;
     },
     has(path) {
-      return this.buffers.has(path) || this.coming.has(path);
+      return this.buffers.has(path) || this.coming.has(path) || this.unspoken.has(path);
+    },
+    isVoice(path) {
+      return /\/voice_[^/]*$/.test(path);
+    },
+    decodeOnce(path) {
+      if (!this.decoding.has(path)) {
+        this.decoding.set(path, this.decode(path, Module.FS.readFile(path)).then(() => this.unspoken.delete(path)));
+      }
+      return this.decoding.get(path);
     },
     async decode(path, bytes) {
       if (!this.context) return;
@@ -130,6 +142,17 @@
       // Before the first touch sound cannot start, and an effect would only sound late, out of its
       // moment; from the touch on, the context is resuming and plays what it is given.
       if (!this.touched || this.context.state === "closed") return;
+      if (!this.buffers.has(path) && this.unspoken.has(path)) {
+        // Spoken a moment later, once decoded, unless it was stopped meanwhile.
+        const waiting = { stop() {} };
+        this.effects.set(id, waiting);
+        this.decodeOnce(path).then(() => {
+          if (this.effects.get(id) !== waiting) return;
+          this.effects.delete(id);
+          if (this.buffers.has(path)) this.playEffect(id, path, loop, pitch, pan, gain);
+        });
+        return;
+      }
       const source = this.context.createBufferSource();
       source.buffer = this.buffers.get(path);
       source.loop = loop;
@@ -249,7 +272,11 @@
     const ext = path.slice(path.lastIndexOf(".")).toLowerCase();
     if (ext === ".png") return decodePicture(path, bytes);
     if (ext === ".ttf" || ext === ".otf" || ext === ".ttc") return registerFont(path, bytes);
-    if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") return audio.decode(path, bytes);
+    if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") {
+      if (!audio.isVoice(path)) return audio.decode(path, bytes);
+      audio.unspoken.add(path);
+      audio.coming.delete(path);
+    }
     return Promise.resolve();
   }
 
@@ -301,20 +328,29 @@
     } catch (e) {
       return { start: [], rest: Promise.resolve() }; // no asset folder: the game says so up front
     }
-    const fetched = bundles.map((bundle) => fetchBytes(bundle.url));
     const [first, ...others] = bundles;
     for (const bundle of others)
       for (const file of bundle.files)
         if (/\.(mp3|ogg|wav)$/i.test(file.name)) audio.coming.add(ASSET_FOLDER + "/" + file.name);
-    const start = first ? unpack(first, await fetched[0]) : [];
+    const start = first ? unpack(first, await fetchBytes(first.url)) : [];
     showProgress(0.5);
     await prepareAll(start);
     showProgress(1);
     page.startLoadedAt = performance.now();
     page.assetsPending = others.length;
+    // Behind the start, so that on a slow line the splash does not share it: two on the way at a time,
+    // taken in the order the game wants them.
+    const fetched = [];
+    const fetchAt = (i) => {
+      if (i < others.length && !fetched[i]) fetched[i] = fetchBytes(others[i].url);
+    };
     const rest = (async () => {
+      fetchAt(0);
+      fetchAt(1);
       for (let i = 0; i < others.length; i++) {
-        const files = unpack(others[i], await fetched[i + 1]);
+        const bytes = await fetched[i];
+        fetchAt(i + 2);
+        const files = unpack(others[i], bytes);
         await writeReady;
         writeFiles(files);
         await prepareAll(files);

@@ -898,7 +898,7 @@ def check_server_config(repo, site):
         with open(os.path.join(site, "assets.json")) as f:
             bundle = json.load(f)["bundles"][0]["url"]
         cases = [("vorlentide.wasm", "no-cache", "gzip"), ("", "no-cache", "gzip"),
-                 (bundle, "public, max-age=31536000, immutable", None)]
+                 (bundle, "public, max-age=31536000, immutable", "gzip")]
         for path, lifetime, encoding in cases:
             request = urllib.request.Request(base + path, headers={"Accept-Encoding": "gzip"})
             with urllib.request.urlopen(request, timeout=10) as response:
