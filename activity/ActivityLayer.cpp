@@ -103,7 +103,7 @@ vt::Sprite* ActivityLayer::addParkedSprite(const std::string& name, const std::s
 }
 
 void ActivityLayer::addToolHint(int z, Spot firstSpot) {
-    toolHint = addParkedSprite("toolHint", "Hand_Tool.png", z);
+    toolHint = addParkedSprite("toolHint", kUprightHand, z);
     hintAfter(0.5, firstSpot);
     toolHint->runAction(vt::repeatForever(
         vt::sequence(vt::fadeIn(kHintBlinkIn), vt::delay(kHintBlinkHold), vt::fadeOut(kHintBlinkOut))));

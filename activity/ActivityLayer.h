@@ -149,6 +149,10 @@ class ActivityLayer : public screens::MenuLayer {
     void requestTouchDisable(double seconds, double offFor);
     void giveHint(const Hint& hint);
     void hintAfter(double seconds, Spot spot) { giveHint({seconds, spot}); }
+    // The same with the hand lying beside its fingertip, where the upright hand would hide what it shows.
+    void sideHintAfter(double seconds, Spot spot) { giveHint({seconds, spot, kSideHand}); }
+    static constexpr const char* kUprightHand = "Hand_Tool.png";
+    static constexpr const char* kSideHand = "Hand_Tool_Side.png";
 
     // --- scissors ---
     void Scissor_Animation(vt::Node* scissors, const std::string& closedFile, const std::string& openFile);

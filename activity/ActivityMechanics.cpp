@@ -448,10 +448,22 @@ void ActivityLayer::requestTouchDisable(double seconds, double offFor) {
 void ActivityLayer::giveHint(const Hint& hint) {
     const vt::Vec2 at = design(spotPoint(hint.spot));
     const double after = gentle_ ? hint.after * kGentleHintWait : hint.after;
-    if (after > 0)
-        toolHint->runAction(vt::sequence(vt::delay(after), vt::moveTo(0, at)));
-    else
+    const std::string hand = hint.hand ? hint.hand : kUprightHand;
+    if (hand == toolHint->dumpFile()) {
+        if (after > 0)
+            toolHint->runAction(vt::sequence(vt::delay(after), vt::moveTo(0, at)));
+        else
+            toolHint->setPosition(at);
+        return;
+    }
+    // The picture changes as the hand jumps, so it never shows the other hand at the old spot.
+    auto swap = [this, hand] { toolHint->setTexture(hand); };
+    if (after > 0) {
+        toolHint->runAction(vt::sequence(vt::delay(after), vt::call(swap), vt::moveTo(0, at)));
+    } else {
+        swap();
         toolHint->setPosition(at);
+    }
 }
 
 // --- scissors ---

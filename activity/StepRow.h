@@ -37,6 +37,8 @@ struct Spot {
 struct Hint {
     double after = 0;
     Spot spot{};
+    // The hand's picture at that spot; none is the upright hand.
+    const char* hand = nullptr;
 };
 
 // When input goes off and on again around a step. The default is off at once, on after 1 s.

@@ -30,7 +30,20 @@ if(VT_MONTAGE)
     DEPENDS assets
     COMMENT "Making ${CMAKE_BINARY_DIR}/contact_sheet.png"
     VERBATIM)
+  # One review picture per craft: its playthrough's steps, completion screen, map look and card picture.
+  add_custom_target(
+    craft_sheets
+    COMMAND ${VT_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/craft_sheet.py --game $<TARGET_FILE:vorlentide> --assets
+            ${VT_ASSET_DIR} --out ${CMAKE_BINARY_DIR}/craft_sheets --montage ${VT_MONTAGE}
+    DEPENDS assets vorlentide
+    COMMENT "Making ${CMAKE_BINARY_DIR}/craft_sheets/<craft>.png"
+    VERBATIM)
 else()
+  add_custom_target(
+    craft_sheets
+    COMMAND ${CMAKE_COMMAND} -E echo "montage not found: install the Debian package imagemagick"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
   add_custom_target(
     contact_sheet
     COMMAND ${CMAKE_COMMAND} -E echo "montage not found: install the Debian package imagemagick"

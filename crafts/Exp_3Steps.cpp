@@ -190,6 +190,8 @@ StepRow Exp_3::cutStrip() {
                 [this] {
                     startCutSound();
                     Scissor_Animation();
+                    // Beside the strip, so that its cut line stays in view.
+                    toolHint->setTexture(kSideHand);
                     toolHint->setPosition(paperStrips[static_cast<size_t>(cutCount)]->position());
                     placeCheckpoints(kCutLines[static_cast<size_t>(cutCount)]);
                 },

@@ -168,7 +168,8 @@ void Exp_6::allSpotsGlued() {
     glueGun->setTag(0);
     glueGun->runAction(vt::sequence(vt::delay(1), moveToPoint(0.5, {-300, finger().y})));
     inputOffFor(1.5);
-    hintAfter(3, kToyHint);
+    // The toys are shown by a hand beside them, which leaves the next toy in view.
+    sideHintAfter(3, kToyHint);
     for (vt::Sprite* circle : glueSpotCircles)
         circle->setTag(0);
 }
@@ -228,7 +229,7 @@ void Exp_6::toyPlaced(vt::Sprite* toy) {
         return;
     }
     toys[slotOf(toyIndex)]->runAction(vt::sequence(vt::delay(0.5), moveToPoint(0.5, kToyStart)));
-    hintAfter(1, kToyHint);
+    sideHintAfter(1, kToyHint);
 }
 
 bool Exp_6::releaseToy() {
@@ -237,6 +238,6 @@ bool Exp_6::releaseToy() {
     inputOffFor(1);
     toy->setTag(0);
     toy->runAction(moveToPoint(0.5, kToyStart));
-    hintAfter(1, kToyReturnHint);
+    sideHintAfter(1, kToyReturnHint);
     return true;
 }

@@ -43,6 +43,11 @@ INITIALS = re.compile(r"\b([A-Z]{2,4})\b")
 # Hindi and Marathi leave the vowel of a word's last consonant unsaid ("जार" is "jaar", not "jaara");
 # the festival voices say it unless a virama marks it. A word of one letter keeps its vowel.
 SCHWA_DELETING = ("hi", "mr")
+# Their anusvara is the nasal of the consonant after it ("पेंसिल" is "pensil", "कैंची" "kainchi");
+# festival says "m" for every one, so it gets the letter: ण before the retroflex stops, म before the
+# lips' and न everywhere else.
+ANUSVARA = re.compile("\u0902(.?)")
+HOMORGANIC_NASAL = {**dict.fromkeys("टठडढण", "\u0923\u094d"), **dict.fromkeys("पफबभम", "\u092e\u094d")}
 FINAL_CONSONANT = re.compile("(?<=[\u0900-\u097f])([\u0915-\u0939\u0958-\u095f]\u093c?)(?![\u0900-\u097f])")
 
 
@@ -71,6 +76,22 @@ ENGLISH_LEXICON = """
   (lex.add.entry '("scissor" n (((s ih) 1) ((z er) 0))))
 """
 
+# Italian words the letter rules stress on the wrong syllable (the stressed vowel is written "o1").
+ITALIAN_LEXICON = """
+  (lex.add.entry '("pistola" nil (((p i) 0) ((s t o1) 1) ((l a) 0))))
+  (lex.add.entry '("cornice" nil (((k o r) 0) ((n i1) 1) ((tS e) 0))))
+"""
+
+# Russian words whose stress festival's dictionary lacks or its rules misplace; "+" stands before the
+# stressed vowel.
+RUSSIAN_STRESS = {
+    "глицерин": "глицер+ин", "клеевой": "клеев+ой", "клей": "кл+ей", "туба": "т+уба", "тубы": "т+убы",
+    "штемпельная": "шт+емпельная", "шерстяная": "шерстян+ая", "втулка": "вт+улка", "копилку": "коп+илку",
+    "крышек": "кр+ышек", "маркер": "м+аркер", "чипсов": "ч+ипсов", "лист": "л+ист", "нож": "н+ож",
+    "скотч": "ск+отч", "коробки": "кор+обки", "пушку": "п+ушку", "поле": "п+оле",
+}
+CYRILLIC_WORD = re.compile("[\u0400-\u04ff]+")
+
 # The diphone voices of Hindi and Marathi leave the intonation method unset; a gentle rise and fall on
 # each content word at a male speaker's pitch.
 INDIC_INTONATION = ("(Parameter.set 'Int_Method 'Simple)"
@@ -83,7 +104,7 @@ VOICES = {
     "mr": (Festival(f"(begin (voice_marathi_NSK_diphone) {INDIC_INTONATION})"), 1.0),
     "ru": (Festival("(voice_msu_ru_nsh_clunits)"), 0.95),
     # The Italian diphones saturate at full scale; half the level keeps their peaks whole.
-    "it": (Festival("(voice_lp_diphone)", scale=0.5), 0.95),
+    "it": (Festival(f"(begin (voice_lp_diphone) {ITALIAN_LEXICON})", scale=0.5), 0.95),
     "es": (Espeak("es+f3", 135, 55), 1.0),
     "fr": (Espeak("fr-fr+f3", 135, 55), 1.0),
 }
@@ -106,13 +127,24 @@ def run(command):
         raise SayError(f"'{command[0]}' failed: {detail[-1] if detail else result.returncode}")
 
 
+def stressed(match):
+    word = match.group(0)
+    marked = RUSSIAN_STRESS.get(word.lower())
+    if not marked:
+        return word
+    return marked[0].upper() + marked[1:] if word[0].isupper() else marked
+
+
 def words_for(text, language):
     said = text
     if language == "en":
         said = INITIALS.sub(lambda match: " ".join(match.group(1)), text)
+    elif language == "ru":
+        said = CYRILLIC_WORD.sub(stressed, text)
     elif language in SCHWA_DELETING:
         # festival's Devanagari voices stop on a nukta (फ़, ज़, ड़): they say the letter without it.
         said = FINAL_CONSONANT.sub("\\1\u094d", text).replace("\u093c", "")
+        said = ANUSVARA.sub(lambda match: HOMORGANIC_NASAL.get(match.group(1), "\u0928\u094d") + match.group(1), said)
     return " ".join(said.split())
 
 

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Lists the English words of the spoken texts that festival's lexicon lacks, so its letter rules
-guess how to say them, with festival's guess beside espeak-ng's phonemes for a person to compare. A
-wrong guess gets an entry in ENGLISH_LEXICON of tools/voice_say.py, after which it is listed as known.
+"""Lists the words of the spoken texts that a person should hear with a doubt.
 
-    python3 tools/voice_words.py --repo .
+    python3 tools/voice_words.py --repo . [--language ru]
+
+English: the words festival's lexicon lacks, so its letter rules guess how to say them, with festival's
+guess beside espeak-ng's phonemes. A wrong guess gets an entry in ENGLISH_LEXICON of
+tools/voice_say.py, after which it is listed as known.
+
+Russian (po/ru.po): every word with the syllable festival stresses in capitals, words without any
+stress first; a wrong one gets its stress in RUSSIAN_STRESS of tools/voice_say.py.
 """
 
 import argparse
@@ -48,11 +53,57 @@ def espeak_phonemes(word):
     return result.stdout.strip()
 
 
+RUSSIAN_SYLLABLES = """(voice_msu_ru_nsh_clunits)
+(define (phones syl) (mapcar (lambda (p) (item.name p)) (item.relation.daughters syl 'SylStructure)))
+(define (syllables text)
+  (let ((u (utt.synth (eval (list 'Utterance 'Text text)))))
+    (format t "%s" text)
+    (mapcar (lambda (s) (format t "\t%s %l" (item.feat s 'stress) (phones s))) (utt.relation.items u 'Syllable))
+    (format t "\n")))
+"""
+
+
+def russian_words(repo):
+    catalogue = voice_texts.catalogues(repo).get("ru", {})
+    words = set()
+    for text, _ in voice_texts.collect(repo):
+        if text in catalogue:
+            words.update(w.lower() for w in voice_say.CYRILLIC_WORD.findall(catalogue[text]))
+    return sorted(words)
+
+
+def russian_stress(words):
+    """[(word, syllables with the stressed one in capitals, stressed)] as festival says them."""
+    probes = "".join(f'(syllables "{voice_say.words_for(word, "ru")}")\n' for word in words)
+    result = subprocess.run(["festival", "--pipe"], input=RUSSIAN_SYLLABLES + probes, capture_output=True,
+                            text=True, timeout=300)
+    found = []
+    for line in result.stdout.splitlines():
+        word, *syllables = line.split("\t")
+        if not syllables:
+            continue
+        shown = [(syl[2:].upper() if syl.startswith("1") else syl[2:]) for syl in syllables]
+        found.append((word, " ".join(shown), any(syl.startswith("1") for syl in syllables)))
+    return found
+
+
+def main_russian(repo):
+    listed = russian_stress(russian_words(repo))
+    for word, syllables, has_stress in sorted(listed, key=lambda item: item[2]):
+        print(f"{word}\t{'' if has_stress else 'NO STRESS '}{syllables}")
+    print(f"voice_words: {len(listed)} Russian words, {sum(not s for _, _, s in listed)} without stress",
+          file=sys.stderr)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description="Words festival's lexicon lacks, with its guesses.")
     parser.add_argument("--repo", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--language", default="en", choices=("en", "ru"))
     args = parser.parse_args()
     try:
+        if args.language == "ru":
+            return main_russian(os.path.abspath(args.repo))
         guesses = guessed(english_words(os.path.abspath(args.repo)))
     except (voice_texts.TextError, OSError, subprocess.SubprocessError) as error:
         print(f"voice_words: error: {error}", file=sys.stderr)

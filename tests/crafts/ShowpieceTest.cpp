@@ -194,6 +194,23 @@ TEST_F(ShowpieceTest, TheGunPickedAgainShowsOnlyTheSpotsNotYetGlued) {
     EXPECT_EQ(phase(), 8);
 }
 
+// The toys are shown by a hand lying beside them, so the toy waiting at the start stays in view.
+TEST_F(ShowpieceTest, TheHandShowsEachToyFromBesideIt) {
+    startPastIntro();
+    makeStepsBefore(8);
+    testkit::advance(3.1);
+    EXPECT_EQ(node("toolHint")->dumpFile(), "Hand_Tool_Side.png");
+    expectAt("toolHint", {57, 402});
+    carry(kToyGrip, {200, 200});
+    testkit::advance(1.1);
+    EXPECT_EQ(node("toolHint")->dumpFile(), "Hand_Tool_Side.png");
+    expectAt("toolHint", {63, 378});
+    carry(kToyGrip, kToySpots[0]);
+    testkit::advance(1.1);
+    EXPECT_EQ(node("toolHint")->dumpFile(), "Hand_Tool_Side.png");
+    expectAt("toolHint", {57, 402});
+}
+
 TEST_F(ShowpieceTest, APlacedToyCannotBePickedAgain) {
     startPastIntro();
     makeStepsBefore(8);

@@ -179,6 +179,25 @@ TEST_F(SoccerGroundTest, ACutCountsOnlyWhenAllSixPointsArePassedBeforeTheFingerL
     EXPECT_EQ(ground->stripsCut(), 1) << "picking the scissors again starts the line from zero";
 }
 
+// The hand shows the strip being cut from beside it, and stands up again where it points at the scissors.
+TEST_F(SoccerGroundTest, TheHintHandLiesBesideTheStripBeingCutAndStandsUpAgainAfter) {
+    startPastIntro();
+    makeStepsBefore(20);
+    EXPECT_EQ(node("toolHint")->dumpFile(), "Hand_Tool.png");
+    down(kScissorsHome);
+    EXPECT_EQ(node("toolHint")->dumpFile(), "Hand_Tool_Side.png");
+    expectAt("toolHint", node("paperStrips[1]")->position());
+    up(kScissorsHome);
+    testkit::advance(1.1);
+    EXPECT_EQ(node("toolHint")->dumpFile(), "Hand_Tool.png");
+    expectAt("toolHint", {81, 332});
+
+    cutStrip(1);
+    down(kScissorsHome);
+    EXPECT_EQ(node("toolHint")->dumpFile(), "Hand_Tool_Side.png");
+    expectAt("toolHint", node("paperStrips[2]")->position());
+}
+
 TEST_F(SoccerGroundTest, AFinishedCutKeepsInputOffForThreeSecondsAndTheLastOneClosesThePopup) {
     Exp_3* ground = startPastIntro();
     makeStepsBefore(20);
