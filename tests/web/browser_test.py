@@ -751,6 +751,7 @@ class TabletRun:
             for _ in range(2):
                 page.open(url)
                 self.warm_ms.append(page.evaluate("window.vorlentide.firstFrameAt"))
+            self.heap_mib = page.evaluate("Module.HEAPU8.length") / 2**20
             for script in scripts:
                 # Each playthrough starts the game afresh, as the headless runs do.
                 page.evaluate("localStorage.clear(), true")
@@ -774,7 +775,7 @@ class TabletRun:
               f"(main-thread time; headless Chromium draws with its software GL, not a tablet's GPU)")
         warm = ", ".join(f"{ms:.0f}" for ms in self.warm_ms)
         print(f"page load to the first frame: cold {self.cold_ms:.0f} ms, warm (offline copy) {warm} ms")
-        print(f"played {', '.join(self.played)}: the tab's renderer process peaked at {self.peak_rss_mib:.0f} MiB "
+        print(f"played {', '.join(self.played) or 'nothing'}: the tab's renderer process peaked at {self.peak_rss_mib:.0f} MiB "
               f"resident, the game's memory at {self.heap_mib:.0f} MiB")
         print(f"{'scene':<18}{'callbacks':>10}{'mean ms':>9}{'p95 ms':>8}{'max ms':>8}{'> 16.7 ms':>11}")
         for scene, times in sorted(self.times.items()):
