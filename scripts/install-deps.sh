@@ -30,7 +30,7 @@ web=(
 )
 package=(
     dpkg-dev debhelper fakeroot file lintian
-    python3-cairo
+    python3-cairo python3-gi-cairo gir1.2-pango-1.0
     desktop-file-utils appstream
 )
 test=(
