@@ -33,11 +33,13 @@ foreach(player vorlentide vorlentide_tests)
   endif()
 endforeach()
 
-# The cards need python3's cairo bindings (python3-cairo), which only the system's python3 has.
+# The cards need python3's cairo and Pango bindings (python3-cairo, python3-gi-cairo, gir1.2-pango-1.0),
+# which only the system's python3 has.
 set(VT_CARDS_PYTHON "")
 foreach(candidate ${VT_PYTHON3} /usr/bin/python3)
   if(NOT VT_CARDS_PYTHON)
-    execute_process(COMMAND ${candidate} -c "import cairo" RESULT_VARIABLE no_cairo OUTPUT_QUIET ERROR_QUIET)
+    execute_process(COMMAND ${candidate} -c "import cairo, gi; gi.require_version('PangoCairo', '1.0'); from gi.repository import PangoCairo"
+                    RESULT_VARIABLE no_cairo OUTPUT_QUIET ERROR_QUIET)
     if(no_cairo EQUAL 0)
       set(VT_CARDS_PYTHON ${candidate})
     endif()
@@ -55,7 +57,7 @@ if(VT_CARDS_PYTHON)
 else()
   add_custom_target(
     cards
-    COMMAND ${CMAKE_COMMAND} -E echo "python3 cannot import cairo: install the Debian package python3-cairo"
+    COMMAND ${CMAKE_COMMAND} -E echo "python3 cannot import cairo and Pango: install the Debian packages python3-cairo python3-gi-cairo gir1.2-pango-1.0"
     COMMAND ${CMAKE_COMMAND} -E false
     VERBATIM)
 endif()

@@ -7,9 +7,16 @@ changed catalogues are compiled again; those of languages no longer listed are r
 """
 
 import argparse
+import gettext
+import json
 import os
+import re
 import subprocess
 import sys
+
+# The browser page's own words (web/page.js marks them N_("...")), for locale/web.json.
+PAGE_SCRIPT = os.path.join("web", "page.js")
+MARKED = re.compile(r"\bN_\(\s*\"((?:[^\"\\]|\\.)*)\"\s*\)")
 
 
 def languages(repo):
@@ -39,6 +46,24 @@ def write_if_changed(path, text):
         handle.write(text)
 
 
+def page_texts(repo, folder, codes):
+    """{language: {English: translation}} of the page's words, as JSON."""
+    path = os.path.join(repo, PAGE_SCRIPT)
+    sources = []
+    if os.path.isfile(path):
+        with open(path, encoding="utf-8") as handle:
+            sources = [json.loads('"' + text + '"') for text in MARKED.findall(handle.read())]
+    texts = {}
+    for code in codes:
+        mo = os.path.join(folder, code + ".mo")
+        if not os.path.isfile(mo):
+            continue
+        with open(mo, "rb") as handle:
+            catalog = gettext.GNUTranslations(handle)
+        texts[code] = {source: catalog.gettext(source) for source in sources}
+    return json.dumps(texts, ensure_ascii=False, sort_keys=True, indent=1) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description="Compile po/*.po into the asset folder.")
     parser.add_argument("--repo", required=True)
@@ -64,6 +89,7 @@ def main():
         if name.endswith(".mo") and name[:-3] not in codes:
             os.unlink(os.path.join(folder, name))
     write_if_changed(os.path.join(folder, "LINGUAS"), "".join(code + "\n" for code in codes))
+    write_if_changed(os.path.join(folder, "web.json"), page_texts(args.repo, folder, codes))
     for error in errors:
         print(f"build_locale: error: {error}", file=sys.stderr)
     return 1 if errors else 0

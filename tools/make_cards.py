@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Renders the make-it-for-real cards: one printable page per project and a booklet of all of them.
 
-    python3 tools/make_cards.py --repo . --assets build/assets --out build/cards
+    python3 tools/make_cards.py --repo . --assets build/assets --out build/cards [--languages en,hi,...]
 
 reads art/cards/*.json (one card a project; see art/cards/README.md), takes the pictures from the
-packaged asset folder and writes OUT/A4/<card>.pdf, OUT/Letter/<card>.pdf and a booklet.pdf in each.
-A picture that is not packaged yet is drawn as a framed placeholder, with one warning per name.
+packaged asset folder and writes OUT/A4/<card>.pdf, OUT/Letter/<card>.pdf and a booklet.pdf in each,
+in English, and the same in every language of the asset folder's locale/ (the game's message
+catalogue) under OUT/<language>/. Text is laid out by Pango (HarfBuzz shaping), in Comfortaa and, for
+Devanagari, Noto Sans Devanagari. A picture that is not packaged yet is drawn as a framed placeholder,
+with one warning per name.
 """
 
 import argparse
+import copy
+import gettext
 import glob
 import json
 import math
@@ -19,9 +24,15 @@ import sys
 import tempfile
 
 import cairo
+import gi
+
+gi.require_version("Pango", "1.0")
+gi.require_version("PangoCairo", "1.0")
+from gi.repository import Pango, PangoCairo  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import build_assets  # noqa: E402  (the manifests say which SVG makes each packaged picture)
+import source_date  # noqa: E402  (the date the PDFs carry)
 
 PAPERS = {"A4": (595.28, 841.89), "Letter": (612.0, 792.0)}
 BOOKLET = "booklet.pdf"
@@ -37,7 +48,25 @@ GRASS = "#7ED957"
 NAVY = "#2B4C7E"
 TEAL = "#2EC4B6"
 SUN = "#FFD23F"
-FONT = "Comfortaa"
+# Comfortaa for Latin and Cyrillic; Pango takes Devanagari from the next family.
+FONT = "Comfortaa, Noto Sans Devanagari"
+SOURCE_LANGUAGE = "en"
+CARD_TEXTS = ("title", "waste", "tools", "materials", "safety")
+
+
+def N_(text):
+    """Marks a text for the message catalogue (tools/po_extract.py); `tr` translates it."""
+    return text
+
+
+class Text:
+    """The font and language the drawing helpers use."""
+    size, bold, language = 12.0, False, SOURCE_LANGUAGE
+    translation = gettext.NullTranslations()
+
+
+def tr(text):
+    return Text.translation.gettext(text)
 
 MARGIN = 30
 GAP = 12
@@ -112,26 +141,48 @@ def panel(ctx, x, y, w, h, fill, stroke=OUTLINE, width=2.0, r=RADIUS, dash=None)
 
 
 def font(ctx, size, bold=False):
-    ctx.select_font_face(FONT, cairo.FONT_SLANT_NORMAL,
-                         cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
-    ctx.set_font_size(size)
+    Text.size, Text.bold = size, bold
+
+
+def layout(ctx, text):
+    shaped = PangoCairo.create_layout(ctx)
+    shaped.get_context().set_language(Pango.Language.from_string(Text.language))
+    description = Pango.FontDescription.from_string(FONT)
+    description.set_weight(Pango.Weight.BOLD if Text.bold else Pango.Weight.NORMAL)
+    description.set_absolute_size(Text.size * Pango.SCALE)
+    shaped.set_font_description(description)
+    shaped.set_text(text, -1)
+    return shaped
+
+
+class Extents:
+    def __init__(self, ctx, text):
+        ink, logical = layout(ctx, text).get_extents()
+        self.x_advance = logical.width / Pango.SCALE
+        self.height = ink.height / Pango.SCALE
+
+
+def advance(ctx, text):
+    return Extents(ctx, text).x_advance
 
 
 def text_at(ctx, x, y, text, colour=OUTLINE):
+    """`text` with its baseline at `y`."""
+    shaped = layout(ctx, text)
     ctx.set_source_rgb(*rgb(colour))
-    ctx.move_to(x, y)
-    ctx.show_text(text)
+    ctx.move_to(x, y - shaped.get_baseline() / Pango.SCALE)
+    PangoCairo.show_layout(ctx, shaped)
 
 
 def centred(ctx, cx, y, text, colour=OUTLINE):
-    text_at(ctx, cx - ctx.text_extents(text).x_advance / 2, y, text, colour)
+    text_at(ctx, cx - advance(ctx, text) / 2, y, text, colour)
 
 
 def wrapped(ctx, text, width):
     lines, line = [], ""
     for word in text.split():
         trial = f"{line} {word}".strip()
-        if line and ctx.text_extents(trial).x_advance > width:
+        if line and advance(ctx, trial) > width:
             lines.append(line)
             line = word
         else:
@@ -167,7 +218,7 @@ def badge(ctx, cx, cy, r, label, fill=ORANGE):
     ctx.set_line_width(1.5)
     ctx.stroke()
     font(ctx, r * 1.1, bold=True)
-    extents = ctx.text_extents(label)
+    extents = Extents(ctx, label)
     text_at(ctx, cx - extents.x_advance / 2, cy + extents.height / 2, label, "#FFFFFF")
 
 
@@ -185,7 +236,7 @@ def warning_sign(ctx, cx, cy, size):
     ctx.set_line_width(2)
     ctx.stroke()
     font(ctx, size * 0.6, bold=True)
-    extents = ctx.text_extents("!")
+    extents = Extents(ctx, "!")
     text_at(ctx, cx - extents.x_advance / 2, cy + h / 2 - size * 0.12, "!")
 
 
@@ -272,7 +323,7 @@ def placeholder(ctx, name, x, y, w, h):
     panel(ctx, x + 2, y + 2, w - 4, h - 4, "#F3F3F3", stroke="#8896A3", width=1.5, r=8, dash=[5, 4])
     size = max(6.0, min(9.0, h / 6))
     font(ctx, size)
-    lines = ["picture to come"] + broken_name(ctx, name, w - 12)
+    lines = [tr(N_("picture to come"))] + broken_name(ctx, name, w - 12)
     top = y + h / 2 - (len(lines) - 1) * size * 0.65
     for index, line in enumerate(lines):
         centred(ctx, x + w / 2, top + index * size * 1.3, line, "#8896A3")
@@ -284,7 +335,7 @@ def broken_name(ctx, name, width):
     pieces[-1] = pieces[-1][:-1]
     lines = [""]
     for piece in pieces:
-        if lines[-1] and ctx.text_extents(lines[-1] + piece).x_advance > width:
+        if lines[-1] and advance(ctx, lines[-1] + piece) > width:
             lines.append("")
         lines[-1] += piece
     return lines
@@ -298,12 +349,12 @@ def draw_header(ctx, card, x, y, w):
     badge(ctx, x + 38, y + h / 2, 22, str(card["project"]), fill=ORANGE)
     size = 23.0
     font(ctx, size, bold=True)
-    while ctx.text_extents(card["title"]).x_advance > w - 90 and size > 12:
+    while advance(ctx, card["title"]) > w - 90 and size > 12:
         size -= 0.5
         font(ctx, size, bold=True)
     text_at(ctx, x + 72, y + 34, card["title"], NAVY)
     font(ctx, 11.5)
-    text_at(ctx, x + 72, y + 56, "Make it for real, together with a grown-up.", OUTLINE)
+    text_at(ctx, x + 72, y + 56, tr(N_("Make it for real, together with a grown-up.")), OUTLINE)
     return y + h
 
 
@@ -334,17 +385,17 @@ def draw_needs(ctx, card, x, y, w, h):
     panel(ctx, x, y, w, h, PAPER)
     inner_x, inner_w = x + 14, w - 28
     font(ctx, 15, bold=True)
-    text_at(ctx, inner_x, y + 24, "What you need", OUTLINE)
-    top = bullet_list(ctx, inner_x, y + 46, inner_w, "From the recycling bin", [card["waste"]], GRASS)
+    text_at(ctx, inner_x, y + 24, tr(N_("What you need")), OUTLINE)
+    top = bullet_list(ctx, inner_x, y + 46, inner_w, tr(N_("From the recycling bin")), [card["waste"]], GRASS)
     half = (inner_w - GAP) / 2
-    bullet_list(ctx, inner_x, top, half, "Tools", card["tools"], ORANGE)
-    bullet_list(ctx, inner_x + half + GAP, top, half, "Materials", card["materials"], TEAL)
+    bullet_list(ctx, inner_x, top, half, tr(N_("Tools")), card["tools"], ORANGE)
+    bullet_list(ctx, inner_x + half + GAP, top, half, tr(N_("Materials")), card["materials"], TEAL)
 
 
 def draw_finished(ctx, pictures, card, x, y, w, h):
     panel(ctx, x, y, w, h, PALE_SKY)
     font(ctx, 12, bold=True)
-    centred(ctx, x + w / 2, y + h - 12, "What you will make", NAVY)
+    centred(ctx, x + w / 2, y + h - 12, tr(N_("What you will make")), NAVY)
     pictures.draw(ctx, card["finished"], x + 12, y + 10, w - 24, h - 36)
 
 
@@ -358,7 +409,7 @@ def draw_safety(ctx, card, x, y, w, h):
     panel(ctx, x, y, w, h, SAFETY_FILL, stroke=RED, width=2.5)
     warning_sign(ctx, x + 24, y + 22, 24)
     font(ctx, 14, bold=True)
-    text_at(ctx, x + 44, y + 27, "Safety first", RED)
+    text_at(ctx, x + 44, y + 27, tr(N_("Safety first")), RED)
     top = y + 48
     for note in card["safety"]:
         dot(ctx, x + 48, top - 4, 3.5, RED)
@@ -410,7 +461,7 @@ def text_height(lines):
 
 def draw_steps(ctx, pictures, steps, x, y, w, h):
     font(ctx, 15, bold=True)
-    text_at(ctx, x, y + 14, "Step by step", OUTLINE)
+    text_at(ctx, x, y + 14, tr(N_("Step by step")), OUTLINE)
     y += 24
     h -= 24
     # The layout that gives the pictures the most room.
@@ -426,7 +477,8 @@ def draw_steps(ctx, pictures, steps, x, y, w, h):
 def draw_footer(ctx, card, page_w, page_h):
     font(ctx, 8.5)
     centred(ctx, page_w / 2, page_h - 16,
-            f"Vorlentide  ·  make-it-for-real card {card['project']}  ·  ask a grown-up before you start", "#8896A3")
+            tr(N_("Vorlentide  ·  make-it-for-real card {number}  ·  ask a grown-up before you start")).format(
+                number=card["project"]), "#8896A3")
 
 
 def draw_card(ctx, pictures, card, page_w, page_h):
@@ -451,12 +503,12 @@ def draw_cover(ctx, pictures, cards, page_w, page_h):
     font(ctx, 34, bold=True)
     centred(ctx, page_w / 2, MARGIN + 52, "Vorlentide", NAVY)
     font(ctx, 17)
-    centred(ctx, page_w / 2, MARGIN + 80, "Make it for real", OUTLINE)
+    centred(ctx, page_w / 2, MARGIN + 80, tr(N_("Make it for real")), OUTLINE)
     font(ctx, 11.5)
-    centred(ctx, page_w / 2, MARGIN + 103, "Ten crafts from household waste, to make at home with a grown-up.")
+    centred(ctx, page_w / 2, MARGIN + 103, tr(N_("Ten crafts from household waste, to make at home with a grown-up.")))
     y = MARGIN + 150
     font(ctx, 15, bold=True)
-    text_at(ctx, x, y, "Inside", OUTLINE)
+    text_at(ctx, x, y, tr(N_("Inside")), OUTLINE)
     y += 24
     for card in cards:
         badge(ctx, x + 14, y - 5, 10, str(card["project"]))
@@ -464,9 +516,9 @@ def draw_cover(ctx, pictures, cards, page_w, page_h):
         text_at(ctx, x + 36, y, card["title"])
         y += 23
     y += 4
-    notes = ["A grown-up uses the cutter knife, the glue gun and the oven.",
-             "Cut with child-safe scissors, away from fingers.",
-             "Keep small parts and balloon pieces away from little ones."]
+    notes = [tr(N_("A grown-up uses the cutter knife, the glue gun and the oven.")),
+             tr(N_("Cut with child-safe scissors, away from fingers.")),
+             tr(N_("Keep small parts and balloon pieces away from little ones."))]
     h = 40 + len(notes) * 16 + 8
     draw_safety(ctx, {"safety": notes}, x, y, w, h)
     draw_gallery(ctx, pictures, cards, x, y + h + GAP, w, page_h - MARGIN - 14 - (y + h + GAP))
@@ -487,6 +539,38 @@ def draw_gallery(ctx, pictures, cards, x, y, w, h):
 
 
 # --- output ---
+
+def translated(card):
+    """The card with its texts in the current language."""
+    card = copy.deepcopy(card)
+    for key in CARD_TEXTS:
+        card[key] = [tr(item) for item in card[key]] if isinstance(card[key], list) else tr(card[key])
+    for step in card["steps"]:
+        step["text"] = tr(step["text"])
+    return card
+
+
+def languages_of(assets, wanted):
+    """[(code, translation)]: English, then each language of the asset folder's catalogues."""
+    found = [(SOURCE_LANGUAGE, gettext.NullTranslations())]
+    for path in sorted(glob.glob(os.path.join(assets, "locale", "*.mo"))):
+        code = os.path.splitext(os.path.basename(path))[0]
+        with open(path, "rb") as handle:
+            found.append((code, gettext.GNUTranslations(handle)))
+    if wanted:
+        found = [(code, translation) for code, translation in found if code in wanted]
+    return found
+
+
+def render_languages(cards, pictures, out, languages):
+    written = []
+    for code, translation in languages:
+        Text.language, Text.translation = code, translation
+        folder = out if code == SOURCE_LANGUAGE else os.path.join(out, code)
+        written += render([translated(card) for card in cards], pictures, folder)
+    Text.language, Text.translation = SOURCE_LANGUAGE, gettext.NullTranslations()
+    return written
+
 
 def render(cards, pictures, out):
     written = []
@@ -509,6 +593,9 @@ def write_pdf(path, page_w, page_h, pages):
     partial = path + ".partial"
     surface = cairo.PDFSurface(partial, page_w, page_h)
     surface.set_metadata(cairo.PDF_METADATA_TITLE, "Vorlentide: make it for real")
+    # The tree's own date, not the clock's: two builds of one tree give the same bytes.
+    surface.set_metadata(cairo.PDF_METADATA_CREATE_DATE,
+                         source_date.iso_date(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")))
     ctx = cairo.Context(surface)
     for draw in pages:
         ctx.save()

@@ -15,6 +15,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -32,6 +33,10 @@ msgstr ""
 "Content-Type: text/plain; charset=UTF-8\\n"
 "Content-Transfer-Encoding: 8bit\\n"
 """
+
+
+# The header entry of a part: its msgid is empty (comments and flags may come first).
+HEADER_ENTRY = re.compile(r'^msgid ""\nmsgstr', re.M)
 
 
 class ExtractError(Exception):
@@ -58,7 +63,7 @@ def xgettext(repo, language, files, out):
     if not files:
         return None
     run(["xgettext", f"--language={language}", "--from-code=UTF-8", "--keyword=N_", "--add-location=file",
-         "--add-comments=TRANSLATORS:", "--omit-header", "--force-po", "-o", out] + files, repo)
+         "--add-comments=TRANSLATORS:", "--force-po", "-o", out] + files, repo)
     return out
 
 
@@ -112,12 +117,12 @@ def template(repo):
             xgettext(repo, "C++", code_files(repo), os.path.join(scratch, "code.pot")),
             xgettext(repo, "Python", list(SCRIPTS), os.path.join(scratch, "scripts.pot")),
             xgettext(repo, "JavaScript", list(WEB), os.path.join(scratch, "web.pot")),
-            # cards_pot(repo, os.path.join(scratch, "cards.pot")),
+            cards_pot(repo, os.path.join(scratch, "cards.pot")),
         ]
         parts = [part for part in parts if part and os.path.getsize(part) > 0]
         joined = run(["msgcat", "--use-first", "--no-wrap", "--add-location=file"] + parts, repo) if parts else ""
     # The template's own header replaces the parts' ones.
-    blocks = [block for block in joined.strip().split("\n\n") if not block.startswith('msgid ""\nmsgstr')]
+    blocks = [block for block in joined.strip().split("\n\n") if not HEADER_ENTRY.search(block)]
     return HEADER + "\n" + "\n\n".join(blocks) + "\n"
 
 

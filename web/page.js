@@ -492,6 +492,26 @@
     setTimeout(showGoodbye, installed ? 300 : 0);
   }
 
+  // --- the page's own words, from the game's message catalogue (locale/web.json) ---
+
+  const N_ = (text) => text;
+  let pageTexts = {};
+  const tr = (text) => pageTexts[text] || text;
+
+  function loadPageTexts() {
+    return fetch("assets/locale/web.json")
+      .then((response) => (response.ok ? response.json() : {}))
+      .then((byLanguage) => {
+        const wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+        const code = wanted.map((tag) => tag.toLowerCase().split(/[-_]/)[0]).find((c) => c === "en" || byLanguage[c]);
+        pageTexts = (code && byLanguage[code]) || {};
+        document.documentElement.lang = code || "en";
+        document.querySelector(".goodbye-play").alt = tr(N_("Play again"));
+      })
+      .catch(() => {});
+  }
+  loadPageTexts();
+
   function showGoodbye() {
     canvas.hidden = true;
     const card = document.getElementById("goodbye");
@@ -584,7 +604,7 @@
     ],
     onAbort: (what) => {
       const note = document.getElementById("loader-note");
-      note.textContent = "The game stopped: " + what;
+      note.textContent = tr(N_("The game stopped: ")) + what;
       note.hidden = false;
       document.getElementById("loader").hidden = false;
     },
