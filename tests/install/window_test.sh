@@ -27,9 +27,9 @@ server=$!
 export DISPLAY="$display"
 for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
 
-# The id of the window titled $1, waited for up to five seconds.
+# The id of the window titled $1, waited for up to 30 seconds (a loaded two-core machine starts slowly).
 window_titled() {
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
         local id
         id="$(xwininfo -root -tree | grep -F "\"$1\": (" | awk '{ print $1 }' | head -n 1)"
         if [ -n "$id" ]; then echo "$id"; return 0; fi
@@ -42,13 +42,15 @@ window_titled() {
 expected_class="$(sed -n 's/^StartupWMClass=//p' "$source/packaging/org.vorlentide.Vorlentide.desktop")"
 test -n "$expected_class"
 
-printf 'wait 3\nquit\n' > "$work/wait.txt"
+# The game stays up until the window has been read, then ends as a desktop ends it.
+printf 'wait 60\nquit\n' > "$work/wait.txt"
 "$game" --script "$work/wait.txt" --settings "$work/settings" 2> "$work/game.log" &
 game_pid=$!
-id="$(window_titled Vorlentide)"
+id="$(window_titled Vorlentide)" || { cat "$work/game.log"; exit 1; }
 class="$(xprop -id "$id" WM_CLASS)"
 icon="$(xprop -id "$id" -len 12 -f _NET_WM_ICON 32c _NET_WM_ICON)"
-wait "$game_pid"
+kill -TERM "$game_pid"
+wait "$game_pid" || { echo "the game did not end cleanly on SIGTERM"; cat "$work/game.log"; exit 1; }
 [ "$class" = "WM_CLASS(STRING) = \"$expected_class\", \"$expected_class\"" ] || {
     echo "the window's class is $class, the menu entry's StartupWMClass $expected_class"; exit 1; }
 [[ "$icon" =~ =\ ([0-9]+),\ ([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -ge 16 ] || {
