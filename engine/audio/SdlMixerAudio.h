@@ -42,7 +42,7 @@ class SdlMixerAudio : public AudioBackend {
 
     // Decoded effects are kept for the next time they play, within this many bytes: past it, those
     // played longest ago and not sounding now are let go (and decoded again when next played).
-    static constexpr size_t kDefaultSoundBudget = size_t{8} << 20;
+    static constexpr size_t kDefaultSoundBudget = size_t{4} << 20;
     void setSoundBudget(size_t bytes);
     size_t cachedSoundBytes() const { return soundBytes_; }
     size_t cachedSoundCount() const;

@@ -61,7 +61,7 @@ class DrawingSave : public ::testing::Test {
         std::vector<std::string> variables;
         for (char** variable = environ; *variable; ++variable)
             if (!std::string_view(*variable).starts_with("ASAN_OPTIONS=")) variables.emplace_back(*variable);
-        // A traced program cannot be traced again by the leak checker of a sanitizer build.
+        // LeakSanitizer cannot run under ptrace: a traced sanitizer build would fail at its exit.
         const char* asan = std::getenv("ASAN_OPTIONS");
         variables.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                             (prefix.empty() ? "" : ":detect_leaks=0"));
