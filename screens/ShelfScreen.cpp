@@ -174,6 +174,13 @@ void ShelfScreen::showDrawingsPage(int page) {
         picture->setRotation(frame->rotation());
         drawingFrames.push_back(frame);
     }
+    // An empty wall shows where the drawings will hang.
+    for (size_t slot = drawings_.empty() ? 0 : 6; slot < 6; ++slot) {
+        vt::Sprite* frame = addNamed(*this, "emptyFrames[" + std::to_string(slot) + "]", "shelf_frame.png",
+                                     {kFrameX[slot], (kFrameY[0] + kFrameY[1]) / 2}, 3);
+        frame->setOpacity(70);
+        drawingFrames.push_back(frame);
+    }
     drawingsPrevious->setVisible(page_ > 0);
     drawingsNext->setVisible(page_ + 1 < pageCount());
 }

@@ -3,11 +3,13 @@
 // finish it with the mode on.
 
 #include "CraftApp.h"
+#include "app/ActivityRegistry.h"
 #include "app/GameState.h"
 #include "crafts/CraftRegistry.h"
 #include "crafts/Exp_4Drawings.h"
 #include "engine/platform/Runner.h"
 #include "engine/settings/Settings.h"
+#include "tests/activity/ActivityTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -152,5 +154,63 @@ INSTANTIATE_TEST_SUITE_P(
                       Craft{"playthrough_exp6.txt", "Exp_6"}, Craft{"playthrough_exp7.txt", "Exp_7"},
                       Craft{"playthrough_exp8.txt", "Exp_8"}, Craft{"playthrough_exp9.txt", "Exp_9"}),
     [](const auto& craft) { return std::string(craft.param.scene); });
+
+} // namespace
+
+// The gentle mode's pieces one by one, on the photo frame's first step (the broken jar at (90, 653)
+// onto the table at (413, 270)), against the same touches with the mode off.
+namespace {
+
+class GentleMechanics : public activitytest::ActivityTest {
+  protected:
+    void SetUp() override {
+        ActivityTest::SetUp();
+        folder = fs::temp_directory_path() / ("vorlentide_gentle_parts_" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        vt::Settings::instance().open(folder.string());
+    }
+    void TearDown() override {
+        vt::Settings::instance().open((folder / "none").string());
+        fs::remove_all(folder);
+        ActivityTest::TearDown();
+    }
+    ActivityLayer* open(bool gentle) {
+        vt::Settings::instance().setBool("gentleMode", gentle);
+        return run<ActivityLayer>(game::createActivityScene(1, nullptr));
+    }
+    vt::Vec2 jarRightEdge() {
+        const vt::Node* jar = testkit::findNode("jarPanel");
+        const vt::Rect box = jar->boundingBox();
+        return {(box.origin.x + box.size.width) / game::designScaleX(), 653};
+    }
+    fs::path folder;
+};
+
+TEST_F(GentleMechanics, EachWideningHoldsOnlyWithTheModeOn) {
+    for (const bool gentle : {false, true}) {
+        ActivityLayer* craft = open(gentle);
+        const std::string mode = gentle ? "on" : "off";
+        testkit::advance(0.3);
+        EXPECT_EQ(testkit::findNode("toolHint")->position() != game::parkingPoint, gentle)
+            << mode << ": the hint hand moves after half its wait";
+        closeIntroCard();
+
+        // A pick 25 units beside the jar's box.
+        const vt::Vec2 beside = jarRightEdge() + vt::Vec2{25, 0};
+        down(beside);
+        EXPECT_EQ(!testkit::findNode("jarPanel")->isVisible(), gentle) << mode << ": a pick beside the jar";
+        if (!gentle) {
+            up(beside);
+            testkit::advance(1.2);
+            down({90, 653});
+        }
+        // Let go 110 units short of the table: only the gentle radius reaches it.
+        slide({90, 653}, {413 - 110, 270});
+        EXPECT_EQ(craft->currentPhase(), gentle ? 1 : 0) << mode << ": a drop short of the table";
+        EXPECT_EQ(testkit::findNode("tableJar")->isVisible(), gentle) << mode << ": the jar is on the table";
+        up({0, 0});
+        testkit::resetEngine();
+    }
+}
 
 } // namespace
