@@ -33,6 +33,15 @@ install(FILES art/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide RE
 install(FILES ${CMAKE_BINARY_DIR}/assets/LemonMilk-LICENSE.txt ${CMAKE_BINARY_DIR}/assets/BradBunR-LICENSE.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlentide)
 
+# The AppStream screenshots, played by the program itself: cmake --build <build> --target screenshots
+add_custom_target(
+  screenshots
+  COMMAND $<TARGET_FILE:vorlentide> --headless --script ${CMAKE_SOURCE_DIR}/packaging/screenshots.txt --seed 1
+          --shots ${CMAKE_BINARY_DIR}/screenshots --settings ${CMAKE_BINARY_DIR}/screenshots/settings
+  DEPENDS vorlentide
+  COMMENT "Making the AppStream screenshots in ${CMAKE_BINARY_DIR}/screenshots"
+  VERBATIM)
+
 set(CPACK_PACKAGE_NAME vorlentide)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Vorlentide developers <developers@vorlentide.org>")
@@ -52,4 +61,13 @@ if(VORLENTIDE_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/window_test.sh $<TARGET_FILE:vorlentide> ${CMAKE_SOURCE_DIR})
   set_tests_properties(Install.TheWindowBelongsToItsMenuEntryAndSaysMissingAssets PROPERTIES SKIP_RETURN_CODE 77
                        TIMEOUT 120)
+  # The Debian packages, once (not again in the sanitizer build); after the cards, to compare them.
+  if(NOT VORLENTIDE_SANITIZE)
+    add_test(NAME Install.DebianPackagesBuildCleanAndMatchTheBuild
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/debian_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(Install.DebianPackagesBuildCleanAndMatchTheBuild PROPERTIES SKIP_RETURN_CODE 77
+                         TIMEOUT 1800 FIXTURES_REQUIRED web_cards)
+  endif()
+  add_test(NAME Install.TheMetainfosScreenshotsAreTheGamesOwn
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/screenshots_test.sh $<TARGET_FILE:vorlentide> ${CMAKE_SOURCE_DIR})
 endif()

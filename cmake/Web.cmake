@@ -51,6 +51,8 @@ else()
   include(${CMAKE_SOURCE_DIR}/art/Assets.cmake)
   include(${CMAKE_SOURCE_DIR}/cmake/Languages.cmake)
   set(VT_WEB_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
+  # The spoken voice is recorded into the same folder, as in the desktop build.
+  include(${CMAKE_SOURCE_DIR}/cmake/VoiceAndCards.cmake)
 endif()
 
 find_program(VT_RSVG_CONVERT NAMES rsvg-convert REQUIRED)

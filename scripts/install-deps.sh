@@ -43,9 +43,12 @@ test=(
 
 usage() {
     sed -n '2,8s/^# \{0,1\}//p' "$0"
-    echo "usage: $0 [play|web|test|package|all]..."
+    echo "usage: $0 [--list] [play|web|test|package|all]..."
 }
 
+# --list GROUP... prints the packages, one a line, and installs nothing.
+list_only=""
+if [ "${1:-}" = "--list" ]; then list_only=1; shift; fi
 groups=("$@")
 if [ ${#groups[@]} -eq 0 ]; then groups=(all); fi
 wanted=()
@@ -61,6 +64,7 @@ for group in "${groups[@]}"; do
     esac
 done
 mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | sort -u)
+if [ -n "$list_only" ]; then printf '%s\n' "${wanted[@]}"; exit 0; fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -32,6 +32,7 @@ from gi.repository import Pango, PangoCairo  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import build_assets  # noqa: E402  (the manifests say which SVG makes each packaged picture)
+import source_date  # noqa: E402  (the date the PDFs carry)
 
 PAPERS = {"A4": (595.28, 841.89), "Letter": (612.0, 792.0)}
 BOOKLET = "booklet.pdf"
@@ -592,6 +593,9 @@ def write_pdf(path, page_w, page_h, pages):
     partial = path + ".partial"
     surface = cairo.PDFSurface(partial, page_w, page_h)
     surface.set_metadata(cairo.PDF_METADATA_TITLE, "Vorlentide: make it for real")
+    # The tree's own date, not the clock's: two builds of one tree give the same bytes.
+    surface.set_metadata(cairo.PDF_METADATA_CREATE_DATE,
+                         source_date.iso_date(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")))
     ctx = cairo.Context(surface)
     for draw in pages:
         ctx.save()

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Assembles the browser edition's static folder: the page, its script, the service worker and
-manifest, the icons, the game's code and the packaged asset folder with its list.
+manifest, the icons, the game's code and the packaged assets in a few bundles with their list.
 
-The service worker's cache is named after a digest of everything in the folder, so a new build
-replaces the old cache and an unchanged one keeps it."""
+The assets travel in bundles, each named after a digest of its content (so a server may keep them
+for good): the start bundle holds what the splash shows and every small file; the pictures of each
+screen and craft follow in a bundle of their own, the sounds in one more. The service worker's cache
+is named after a digest of everything in the folder, so a new build replaces the old cache and an
+unchanged one keeps it."""
 
 import argparse
 import hashlib
@@ -13,9 +16,15 @@ import shutil
 import subprocess
 import sys
 
-PAGE_FILES = ["index.html", "page.js", "page.css", "manifest.webmanifest"]
+PAGE_FILES = ["index.html", "page.js", "decoder.js", "manifest.webmanifest"]
 CODE_FILES = ["vorlentide.js", "vorlentide.wasm"]
 ICON_SIZES = [192, 512]
+# The pictures the page itself shows (the goodbye card), served as files beside the bundles.
+PAGE_PICTURES = ["MS_play.png", "MS_BG.png", "EX_board.png"]
+PICTURE_TYPES = (".png",)
+SOUND_TYPES = (".mp3", ".ogg", ".wav")
+# The prefetch lists whose pictures come first after the splash: the screens a child meets first.
+FIRST_LISTS = ["mainscreen", "levelmap", "particles", "intro", "activity", "completion", "exitcard"]
 
 
 def copy_if_changed(src, dst):
@@ -47,18 +56,83 @@ def make_icons(web, out, rsvg):
         subprocess.run([rsvg, "-w", str(size), "-h", str(size), "-o", target, source], check=True)
 
 
-def sync_assets(assets, out, entries):
+def prefetch_lists(assets):
+    """The pictures each art manifest makes, by manifest name, in the order they are wanted."""
+    folder = os.path.join(assets, "prefetch")
+    lists = {}
+    if os.path.isdir(folder):
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".txt"):
+                with open(os.path.join(folder, name)) as f:
+                    lists[name[:-4]] = [line.strip() for line in f if line.strip()]
+    order = ["splash", "fonts"] + FIRST_LISTS
+    return sorted(lists.items(), key=lambda item: (order.index(item[0]) if item[0] in order else len(order), item[0]))
+
+
+def group_assets(assets, entries):
+    """Each asset in exactly one bundle: (bundle name, [entries]) in the order the page loads them."""
+    by_name = {entry["name"]: entry for entry in entries}
+    placed = set()
+    groups = []
+
+    def take(group, names):
+        chosen = [by_name[n] for n in names if n in by_name and n not in placed]
+        placed.update(entry["name"] for entry in chosen)
+        if chosen:
+            groups.append((group, chosen))
+
+    lists = prefetch_lists(assets)
+    small = [e["name"] for e in entries if not e["name"].endswith(PICTURE_TYPES + SOUND_TYPES)]
+    start = [n for manifest, names in lists if manifest in ("splash", "fonts") for n in names]
+    take("start", start + small)
+    for manifest, names in lists:
+        take(manifest, names)
+    take("sounds", [e["name"] for e in entries if e["name"].endswith(SOUND_TYPES)])
+    take("more", [e["name"] for e in entries])
+    return groups
+
+
+def write_bundles(assets, out, groups):
+    """bundles/<group>-<digest>.bin: the files one after another; the list says where each lies."""
+    folder = os.path.join(out, "bundles")
+    os.makedirs(folder, exist_ok=True)
+    bundles = []
+    for group, chosen in groups:
+        data = bytearray()
+        files = []
+        for entry in chosen:
+            with open(os.path.join(assets, entry["name"]), "rb") as f:
+                body = f.read()
+            files.append({"name": entry["name"], "offset": len(data), "size": len(body)})
+            data += body
+        name = f"{group}-{hashlib.sha256(data).hexdigest()[:12]}.bin"
+        path = os.path.join(folder, name)
+        if not os.path.exists(path) or os.path.getsize(path) != len(data):
+            with open(path, "wb") as f:
+                f.write(data)
+        bundles.append({"group": group, "url": "bundles/" + name, "size": len(data), "files": files})
+    wanted = {os.path.basename(b["url"]) for b in bundles}
+    for name in os.listdir(folder):
+        if name not in wanted:
+            os.remove(os.path.join(folder, name))
+    return bundles
+
+
+def sync_page_pictures(assets, out):
     target = os.path.join(out, "assets")
-    wanted = {entry["name"] for entry in entries}
-    for root, _, files in os.walk(target):
-        for name in files:
-            rel = os.path.relpath(os.path.join(root, name), target).replace(os.sep, "/")
-            if rel not in wanted:
-                os.remove(os.path.join(root, name))
-    for entry in entries:
-        dst = os.path.join(target, entry["name"])
-        os.makedirs(os.path.dirname(dst), exist_ok=True)
-        copy_if_changed(os.path.join(assets, entry["name"]), dst)
+    if os.path.isdir(target):
+        for root, _, files in os.walk(target):
+            for name in files:
+                rel = os.path.relpath(os.path.join(root, name), target).replace(os.sep, "/")
+                if rel not in PAGE_PICTURES:
+                    os.remove(os.path.join(root, name))
+    os.makedirs(target, exist_ok=True)
+    present = []
+    for name in PAGE_PICTURES:
+        if os.path.exists(os.path.join(assets, name)):
+            copy_if_changed(os.path.join(assets, name), os.path.join(target, name))
+            present.append("assets/" + name)
+    return present
 
 
 CARDS_PAGE = """<!doctype html>
@@ -128,24 +202,27 @@ def main():
     if args.cards:
         copy_cards(args.cards, args.out)
     entries = asset_list(args.assets)
-    sync_assets(args.assets, args.out, entries)
+    bundles = write_bundles(args.assets, args.out, group_assets(args.assets, entries))
+    pictures = sync_page_pictures(args.assets, args.out)
     with open(os.path.join(args.out, "assets.json"), "w") as f:
-        json.dump(entries, f, separators=(",", ":"))
+        json.dump({"bundles": bundles}, f, separators=(",", ":"))
 
-    shell = PAGE_FILES + CODE_FILES + [f"icon-{size}.png" for size in ICON_SIZES] + ["assets.json"]
-    files = shell + ["assets/" + entry["name"] for entry in entries]
+    shell = PAGE_FILES + CODE_FILES + [f"icon-{size}.png" for size in ICON_SIZES] + ["assets.json"] + pictures
+    files = shell + [bundle["url"] for bundle in bundles]
     version = digest_of(args.out, files)
     with open(os.path.join(args.web, "sw.js")) as f:
         worker = f.read()
-    worker = worker.replace("@VERSION@", version).replace("@SHELL@", json.dumps(["./"] + shell))
+    worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + files))
     with open(os.path.join(args.out, "sw.js"), "w") as f:
         f.write(worker)
 
     code = sum(os.path.getsize(os.path.join(args.out, name)) for name in CODE_FILES)
     page = sum(os.path.getsize(os.path.join(args.out, name)) for name in PAGE_FILES + ["sw.js"])
     asset_bytes = sum(entry["size"] for entry in entries)
+    start = bundles[0]["size"] if bundles else 0
     print(f"web edition {version}: code {code / 1e6:.2f} MB (wasm + js), page {page / 1e3:.1f} kB, "
-          f"{len(entries)} assets {asset_bytes / 1e6:.2f} MB")
+          f"{len(entries)} assets {asset_bytes / 1e6:.2f} MB in {len(bundles)} bundles "
+          f"(the splash's {start / 1e3:.0f} kB first)")
 
 
 if __name__ == "__main__":

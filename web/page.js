@@ -22,7 +22,9 @@
     uploadedPixels: 0,
     lastPresentAt: null,
     firstFrameAt: null,
+    startLoadedAt: null,
     assetsLoadedAt: null,
+    assetsPending: 0,
     missingAssets: [],
     soundsStarted: 0,
     left: false,
@@ -53,6 +55,12 @@
   const audio = {
     context: null,
     buffers: new Map(),
+    // Sounds of bundles still on their way, and the music asked for before its own came.
+    coming: new Set(),
+    // Voice lines, in every language the game speaks: decoded when first spoken, from the game's files.
+    unspoken: new Set(),
+    decoding: new Map(),
+    wantedMusic: null,
     music: null,
     musicGain: null,
     effectsGain: null,
@@ -75,7 +83,16 @@
       return this.context !== null;
     },
     has(path) {
-      return this.buffers.has(path);
+      return this.buffers.has(path) || this.coming.has(path) || this.unspoken.has(path);
+    },
+    isVoice(path) {
+      return /\/voice_[^/]*$/.test(path);
+    },
+    decodeOnce(path) {
+      if (!this.decoding.has(path)) {
+        this.decoding.set(path, this.decode(path, Module.FS.readFile(path)).then(() => this.unspoken.delete(path)));
+      }
+      return this.decoding.get(path);
     },
     async decode(path, bytes) {
       if (!this.context) return;
@@ -85,6 +102,9 @@
       } catch (e) {
         // Left out: the game says once that it cannot play it.
       }
+      this.coming.delete(path);
+      const wanted = this.wantedMusic;
+      if (wanted && wanted.path === path && this.buffers.has(path)) this.playMusic(path, wanted.loop);
     },
     // Browsers start sound only from a touch or a key.
     unlock() {
@@ -93,6 +113,10 @@
     },
     playMusic(path, loop) {
       this.stopMusic();
+      if (!this.buffers.has(path)) {
+        this.wantedMusic = { path, loop };
+        return;
+      }
       const source = this.context.createBufferSource();
       source.buffer = this.buffers.get(path);
       source.loop = loop;
@@ -102,6 +126,7 @@
       this.music = source;
     },
     stopMusic() {
+      this.wantedMusic = null;
       if (!this.music) return;
       try {
         this.music.stop();
@@ -117,6 +142,17 @@
       // Before the first touch sound cannot start, and an effect would only sound late, out of its
       // moment; from the touch on, the context is resuming and plays what it is given.
       if (!this.touched || this.context.state === "closed") return;
+      if (!this.buffers.has(path) && this.unspoken.has(path)) {
+        // Spoken a moment later, once decoded, unless it was stopped meanwhile.
+        const waiting = { stop() {} };
+        this.effects.set(id, waiting);
+        this.decodeOnce(path).then(() => {
+          if (this.effects.get(id) !== waiting) return;
+          this.effects.delete(id);
+          if (this.buffers.has(path)) this.playEffect(id, path, loop, pitch, pan, gain);
+        });
+        return;
+      }
       const source = this.context.createBufferSource();
       source.buffer = this.buffers.get(path);
       source.loop = loop;
@@ -176,19 +212,47 @@
     return { width: view.getUint32(16), height: view.getUint32(20) };
   }
 
+  // Pictures decode on a worker where it can draw; else on this thread, by the same steps.
+  const decoder = (() => {
+    if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined") return null;
+    try {
+      const worker = new Worker("decoder.js");
+      const waiting = new Map();
+      let nextId = 0;
+      worker.onmessage = (event) => {
+        const done = waiting.get(event.data.id);
+        waiting.delete(event.data.id);
+        done(event.data);
+      };
+      return (bytes) =>
+        new Promise((resolve) => {
+          const id = nextId++;
+          waiting.set(id, resolve);
+          worker.postMessage({ id, bytes });
+        });
+    } catch (e) {
+      return null;
+    }
+  })();
+
+  async function decodeHere(bytes) {
+    try {
+      return await window.vtDecodePixels(bytes, (w, h) => Object.assign(document.createElement("canvas"), { width: w, height: h }));
+    } catch (e) {
+      return { error: "not a picture the browser could decode" };
+    }
+  }
+
+  // Each picture is kept as the premultiplied pixels the game takes, so that taking one is a copy.
   async function decodePicture(path, bytes) {
     const size = pngSize(bytes);
     if (size && (size.width > MOST_SIDE || size.height > MOST_SIDE || size.width * size.height > MOST_PIXELS)) {
       Module.vtImageProblems.set(path, "unsupported picture size");
       return;
     }
-    try {
-      const blob = new Blob([bytes], { type: "image/png" });
-      const options = { premultiplyAlpha: "none", colorSpaceConversion: "none" };
-      Module.vtImages.set(path, await createImageBitmap(blob, options));
-    } catch (e) {
-      Module.vtImageProblems.set(path, "not a picture the browser could decode");
-    }
+    const picture = decoder ? await decoder(bytes.slice()) : await decodeHere(bytes);
+    if (picture.error) Module.vtImageProblems.set(path, picture.error);
+    else Module.vtImages.set(path, { width: picture.width, height: picture.height, pixels: new Uint8Array(picture.pixels.buffer || picture.pixels) });
   }
 
   async function registerFont(path, bytes) {
@@ -208,12 +272,12 @@
     const ext = path.slice(path.lastIndexOf(".")).toLowerCase();
     if (ext === ".png") return decodePicture(path, bytes);
     if (ext === ".ttf" || ext === ".otf" || ext === ".ttc") return registerFont(path, bytes);
-    if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") return audio.decode(path, bytes);
+    if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") {
+      if (!audio.isVoice(path)) return audio.decode(path, bytes);
+      audio.unspoken.add(path);
+      audio.coming.delete(path);
+    }
     return Promise.resolve();
-  }
-
-  function assetUrl(name) {
-    return "assets/" + name.split("/").map(encodeURIComponent).join("/");
   }
 
   async function fetchBytes(url) {
@@ -225,44 +289,83 @@
     }
   }
 
-  // Everything listed, fetched a few at a time; a file that cannot be had stays missing, and the game
-  // treats it as the desktop treats a missing file.
-  async function loadAssets() {
-    let list = [];
-    try {
-      list = await (await fetch("assets.json")).json();
-    } catch (e) {
-      return []; // no asset folder: the game says so up front
+  // One bundle's files, as views into its bytes; a bundle that cannot be had leaves its files
+  // missing, and the game treats them as the desktop treats a missing file.
+  function unpack(bundle, bytes) {
+    if (!bytes || bytes.length !== bundle.size) {
+      for (const file of bundle.files) {
+        page.missingAssets.push(file.name);
+        audio.coming.delete(ASSET_FOLDER + "/" + file.name);
+      }
+      return [];
     }
-    const total = list.reduce((sum, entry) => sum + entry.size, 0) || 1;
-    let done = 0;
-    const files = [];
+    return bundle.files.map((file) => ({
+      path: ASSET_FOLDER + "/" + file.name,
+      bytes: bytes.subarray(file.offset, file.offset + file.size),
+    }));
+  }
+
+  // A few at a time: the browser decodes pictures on its own threads.
+  async function prepareAll(files) {
     let next = 0;
     async function worker() {
-      while (next < list.length) {
-        const entry = list[next++];
-        const bytes = await fetchBytes(assetUrl(entry.name));
-        if (bytes) {
-          const path = ASSET_FOLDER + "/" + entry.name;
-          files.push({ path, bytes });
-          await prepare(path, bytes);
-        } else {
-          page.missingAssets.push(entry.name);
-        }
-        done += entry.size;
-        showProgress(done / total);
+      while (next < files.length) {
+        const file = files[next++];
+        await prepare(file.path, file.bytes);
       }
     }
     const workers = [];
     for (let i = 0; i < PARALLEL_LOADS; i++) workers.push(worker());
     await Promise.all(workers);
-    page.assetsLoadedAt = performance.now();
-    return files;
   }
 
+  // The start bundle (what the splash shows and every small file) before the game starts; the
+  // rest streams in behind the splash, the game's clock held until it is all there.
+  async function loadAssets() {
+    let bundles = [];
+    try {
+      bundles = (await (await fetch("assets.json")).json()).bundles || [];
+    } catch (e) {
+      return { start: [], rest: Promise.resolve() }; // no asset folder: the game says so up front
+    }
+    const [first, ...others] = bundles;
+    for (const bundle of others)
+      for (const file of bundle.files)
+        if (/\.(mp3|ogg|wav)$/i.test(file.name)) audio.coming.add(ASSET_FOLDER + "/" + file.name);
+    const start = first ? unpack(first, await fetchBytes(first.url)) : [];
+    showProgress(0.5);
+    await prepareAll(start);
+    showProgress(1);
+    page.startLoadedAt = performance.now();
+    page.assetsPending = others.length;
+    // Behind the start, so that on a slow line the splash does not share it: two on the way at a time,
+    // taken in the order the game wants them.
+    const fetched = [];
+    const fetchAt = (i) => {
+      if (i < others.length && !fetched[i]) fetched[i] = fetchBytes(others[i].url);
+    };
+    const rest = (async () => {
+      fetchAt(0);
+      fetchAt(1);
+      for (let i = 0; i < others.length; i++) {
+        const bytes = await fetched[i];
+        fetchAt(i + 2);
+        const files = unpack(others[i], bytes);
+        await writeReady;
+        writeFiles(files);
+        await prepareAll(files);
+        page.assetsPending--;
+      }
+      page.assetsLoadedAt = performance.now();
+    })();
+    return { start, rest };
+  }
+
+  // The game's file system exists from its pre-run on; bundles that come later wait for it.
+  let fileSystemReady;
+  const writeReady = new Promise((resolve) => (fileSystemReady = resolve));
+
   function writeFiles(files) {
-    Module.FS.mkdirTree(ASSET_FOLDER);
-    Module.FS.mkdirTree(SETTINGS_FOLDER);
     for (const file of files) {
       Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf("/")));
       Module.FS.writeFile(file.path, file.bytes);
@@ -312,20 +415,20 @@
     stats.worstMs = Math.max(stats.worstMs, drawMs);
     if (page.firstFrameAt === null) {
       page.firstFrameAt = performance.now();
+      canvas.classList.add("shown");
       document.getElementById("loader").hidden = true;
     }
   }
 
+  // The premultiplied pixels of a decoded picture into the game's memory.
   function readImage(path, pixels, width, height) {
-    const context = scratch;
-    if (context.canvas.width < width || context.canvas.height < height) {
-      context.canvas.width = Math.max(context.canvas.width, width);
-      context.canvas.height = Math.max(context.canvas.height, height);
-    }
-    context.globalCompositeOperation = "copy";
-    context.drawImage(Module.vtImages.get(path), 0, 0);
-    context.globalCompositeOperation = "source-over";
-    Module.HEAPU8.set(context.getImageData(0, 0, width, height).data, pixels);
+    const picture = Module.vtImages.get(path);
+    Module.HEAPU8.set(picture.pixels.subarray(0, width * height * 4), pixels);
+  }
+
+  // While bundles are still coming the game's clock is held, so no screen asks for what is not there.
+  function assetsPending() {
+    return page.assetsPending > 0;
   }
 
   function fontFace(path) {
@@ -468,12 +571,15 @@
     vtImages: new Map(),
     vtImageProblems: new Map(),
     vtAudio: audio,
-    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph },
+    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, assetsPending },
     preRun: [
       () => {
         Module.addRunDependency("vorlentide-assets");
-        loading.then((files) => {
-          writeFiles(files);
+        Module.FS.mkdirTree(ASSET_FOLDER);
+        Module.FS.mkdirTree(SETTINGS_FOLDER);
+        fileSystemReady();
+        loading.then(({ start }) => {
+          writeFiles(start);
           running = true;
           listen();
           Module.removeRunDependency("vorlentide-assets");
@@ -490,7 +596,10 @@
 
   if ("serviceWorker" in navigator) {
     window.addEventListener("load", () => {
-      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline copy not kept: " + e));
+      // The worker's script always from the server, so that a new build is seen on the next start.
+      navigator.serviceWorker
+        .register("sw.js", { updateViaCache: "none" })
+        .catch((e) => console.warn("offline copy not kept: " + e));
     });
   }
 })();

@@ -35,6 +35,8 @@ EM_JS(void, vt_web_present,
       (const uint8_t* pixels, int width, int height, const int* rects, int count, int whole, double drawMs),
       { Module.vtPage.present(pixels, width, height, rects, count, whole, drawMs); });
 EM_JS(void, vt_web_leave, (), { Module.vtPage.leave(); });
+// 1 while asset bundles are still on their way (the splash shows meanwhile).
+EM_JS(int, vt_web_assets_pending, (), { return Module.vtPage.assetsPending() ? 1 : 0; });
 
 namespace vt {
 namespace {
@@ -71,6 +73,7 @@ struct WebSession {
     CanvasFit fit;
     Image frame;
     bool wholeUpload = true; // the canvas does not hold the frame yet
+    bool shownOnce = false;  // the first frame (the splash) is on the canvas
     std::vector<PageEvent> pending;
     double lastTime = 0;
     double owedTime = 0;
@@ -176,11 +179,21 @@ void stop(WebSession& s) {
     vt_web_leave();
 }
 
+// Once the splash is shown, the game's clock stands still until every bundle has come: a screen that
+// comes next finds all its files, however slow the network or the device.
+bool holdForAssets(WebSession& s) {
+    if (!s.shownOnce || !vt_web_assets_pending()) return false;
+    s.lastTime = nowSeconds();
+    s.owedTime = 0;
+    return true;
+}
+
 // Ticks the frames slept through and asks for animation frames again.
 void wake(WebSession& s) {
     if (!s.asleep || s.stopped) return;
     emscripten_clear_timeout(s.wakeTimer);
-    const int frames = framesDue(s);
+    const bool holding = holdForAssets(s);
+    const int frames = holding ? 0 : framesDue(s);
     s.asleep = false;
     tickFrames(s, frames);
     if (s.platform.quitRequested()) return stop(s);
@@ -214,11 +227,12 @@ void present(WebSession& s, const std::vector<PixelRect>& changed, double drawMs
                    s.frame.height(), reinterpret_cast<const int*>(changed.data()),
                    static_cast<int>(changed.size()), s.wholeUpload ? 1 : 0, drawMs);
     s.wholeUpload = false;
+    s.shownOnce = true;
 }
 
 void animationFrame() {
     WebSession& s = *session();
-    if (s.stopped) return;
+    if (s.stopped || holdForAssets(s)) return;
     Director& director = Director::instance();
     const int frames = framesDue(s);
     tickFrames(s, frames);

@@ -1,7 +1,8 @@
 #if defined(__EMSCRIPTEN__)
 
-// The browser edition decodes pictures with the browser's own decoder while the page loads (see
-// web/vorlentide.js); this reads them back by path. Saving writes plain stored-deflate PNG files.
+// The browser edition decodes pictures with the browser's own decoder, off the main thread, while the
+// page loads (web/page.js, web/decoder.js); this copies the premultiplied pixels in by path. Saving
+// writes plain stored-deflate PNG files.
 
 #include "engine/render/Png.h"
 
@@ -21,7 +22,7 @@ EM_JS(int, vt_image_size, (const char* path, int* size), {
     HEAP32[(size >> 2) + 1] = bitmap.height;
     return 1;
 });
-// Straight RGBA bytes of the decoded picture into `pixels`.
+// Premultiplied RGBA bytes of the decoded picture into `pixels`.
 EM_JS(void, vt_image_pixels, (const char* path, uint8_t* pixels, int width, int height),
       { Module.vtPage.readImage(UTF8ToString(path), pixels, width, height); });
 // Why the page could not decode `path`, or null when it never saw it.
@@ -142,9 +143,6 @@ std::optional<Image> loadPng(const std::string& path, std::string* error) {
     }
     Image image(size[0], size[1]);
     vt_image_pixels(path.c_str(), reinterpret_cast<uint8_t*>(image.data()), size[0], size[1]);
-    uint32_t* p = image.data();
-    for (size_t i = 0, n = static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]); i < n; ++i)
-        p[i] = premultiply(p[i]);
     return image;
 }
 

@@ -12,6 +12,7 @@
 
 #include "CraftApp.h"
 #include "app/GameState.h"
+#include "app/Language.h"
 #include "crafts/CraftRegistry.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/DirectorScriptHost.h"
@@ -35,6 +36,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -211,21 +213,28 @@ struct Worst {
     int samples = 0;
 };
 
-fs::path shotFile(const char* folder, const std::string& script, const std::string& text,
-                  const char* suffix) {
-    std::string name = fs::path(script).stem().string() + "_" + text + suffix;
+// Letters of other scripts are kept as they are (UTF-8); spaces and signs become "_".
+fs::path shotFile(const char* folder, const std::string& script, const char* language,
+                  const std::string& text, const char* suffix) {
+    std::string name = fs::path(script).stem().string() + "_" + language + "_" + text + suffix;
     std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        name.begin(), name.end(),
+        [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && !std::isalnum(static_cast<unsigned char>(c));
+        },
+        '_');
     return fs::path(folder) / (name + ".png");
 }
 
-// The worst look of every label text the script shows, by "scene: text".
-std::map<std::string, Worst> playMeasuring(const std::string& script, std::string& error) {
+// The worst look of every label text the script shows in `language`, by "scene: text".
+std::map<std::string, Worst> playMeasuring(const std::string& script, const char* language,
+                                           std::string& error) {
     testkit::resetEngine();
     const fs::path settings = fs::temp_directory_path() / ("vorlentide_labels_" + std::to_string(getpid()));
     fs::remove_all(settings);
     vt::Settings::instance().open(settings.string());
     game::resetGameState();
+    game::requestLanguage(language);
     crafts::registerAll();
     std::map<std::string, Worst> worst;
     auto loaded = vt::loadScript(VT_SOURCE_DIR "/scripts/" + script, &error);
@@ -256,12 +265,13 @@ std::map<std::string, Worst> playMeasuring(const std::string& script, std::strin
             if (first || look->contrast < entry.look.contrast) {
                 entry.look.contrast = look->contrast;
                 entry.where = at;
-                if (shots) looks.save(shotFile(shots, script, label->string(), ""), look->box);
+                if (shots) looks.save(shotFile(shots, script, language, label->string(), ""), look->box);
             }
             if (look->covered > entry.look.covered) {
                 entry.look.covered = look->covered;
                 entry.coveredWhere = at;
-                if (shots) looks.save(shotFile(shots, script, label->string(), "_covered"), look->box);
+                if (shots)
+                    looks.save(shotFile(shots, script, language, label->string(), "_covered"), look->box);
             }
         }
     }
@@ -271,11 +281,14 @@ std::map<std::string, Worst> playMeasuring(const std::string& script, std::strin
     return worst;
 }
 
-class LabelContrast : public ::testing::TestWithParam<const char*> {};
+// A playthrough script and the language it is played in.
+class LabelContrast : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
 
 TEST_P(LabelContrast, EveryLabelReadsOnWhatIsBehindItAndNothingCoversIt) {
+    const auto [script, language] = GetParam();
     std::string error;
-    const std::map<std::string, Worst> worst = playMeasuring(GetParam(), error);
+    const std::map<std::string, Worst> worst = playMeasuring(script, language, error);
+    game::resetLanguage();
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_FALSE(worst.empty()) << "the playthrough shows labels";
     double lowest = 1e9;
@@ -283,20 +296,23 @@ TEST_P(LabelContrast, EveryLabelReadsOnWhatIsBehindItAndNothingCoversIt) {
         lowest = std::min(lowest, seen.look.contrast);
         EXPECT_GE(seen.look.contrast, kReadable) << label << " at " << seen.where;
         EXPECT_LE(seen.look.covered, kCoveredAtMost) << label << " is drawn over at " << seen.coveredWhere;
-        std::printf("%s  %-44s worst %5.2f:1  covered %4.1f%%  (%d looks)\n", GetParam(), label.c_str(),
-                    seen.look.contrast, seen.look.covered * 100, seen.samples);
+        std::printf("%s %s  %-44s worst %5.2f:1  covered %4.1f%%  (%d looks)\n", script, language,
+                    label.c_str(), seen.look.contrast, seen.look.covered * 100, seen.samples);
     }
-    std::printf("%s  worst contrast %.2f:1\n", GetParam(), lowest);
+    std::printf("%s %s  worst contrast %.2f:1\n", script, language, lowest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Playthroughs, LabelContrast,
-                         ::testing::Values("playthrough_exp1.txt", "playthrough_exp2_1.txt",
-                                           "playthrough_exp2_2.txt", "playthrough_exp3.txt",
-                                           "playthrough_exp4.txt", "playthrough_exp5.txt",
-                                           "playthrough_exp6.txt", "playthrough_exp7.txt",
-                                           "playthrough_exp8.txt", "playthrough_exp9.txt"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             return fs::path(param.param).stem().string();
-                         });
+// English, and the languages whose letters come from other glyph sources: Devanagari shaped, Cyrillic.
+INSTANTIATE_TEST_SUITE_P(
+    Playthroughs, LabelContrast,
+    ::testing::Combine(::testing::Values("playthrough_exp1.txt", "playthrough_exp2_1.txt",
+                                         "playthrough_exp2_2.txt", "playthrough_exp3.txt",
+                                         "playthrough_exp4.txt", "playthrough_exp5.txt",
+                                         "playthrough_exp6.txt", "playthrough_exp7.txt",
+                                         "playthrough_exp8.txt", "playthrough_exp9.txt"),
+                       ::testing::Values("en", "hi", "ru")),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& param) {
+        return fs::path(std::get<0>(param.param)).stem().string() + "_" + std::get<1>(param.param);
+    });
 
 } // namespace

@@ -17,6 +17,7 @@ import json
 import os
 import select
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -64,6 +65,7 @@ class Browser:
             preexec_fn=lambda: (os.dup2(to_browser_read, 3), os.dup2(from_browser_write, 4)))
         os.close(to_browser_read)
         os.close(from_browser_write)
+        self.pid = self._process.pid
         self._next_id = 0
         self._buffer = b""
         self.console = []
@@ -126,15 +128,19 @@ CALLBACK_METER = """
     meter.since = now;
     return meter.scenes;
   };
+  // Each callback's own time, kept with the scene it left on screen (the one whose start it made).
+  meter.times = {};
   const timed = (callback) => function () {
     const start = performance.now();
     try {
       return callback.apply(this, arguments);
     } finally {
+      const took = performance.now() - start;
       const stats = meter.scene(meter.current || "loading");
       stats.calls++;
-      stats.busyMs += performance.now() - start;
+      stats.busyMs += took;
       meter.settle();
+      (meter.times[meter.current] || (meter.times[meter.current] = [])).push(Math.round(took * 100) / 100);
     }
   };
   const requestFrame = window.requestAnimationFrame.bind(window);
@@ -147,14 +153,16 @@ CALLBACK_METER = """
 
 
 class Page:
-    def __init__(self, browser, width, height):
+    def __init__(self, browser, width, height, density=1, throttle=1):
         self.browser = browser
         target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         self.session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         self.call("Page.enable")
         self.call("Runtime.enable")
         self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": density, "mobile": False})
+        if throttle != 1:
+            self.call("Emulation.setCPUThrottlingRate", {"rate": throttle})
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
         self.call("Page.addScriptToEvaluateOnNewDocument", {"source": CALLBACK_METER})
         self.rect = None
@@ -600,10 +608,9 @@ def check_blocked_storage(page, url):
 
 def sizes(site):
     code = sum(os.path.getsize(os.path.join(site, n)) for n in ("vorlentide.wasm", "vorlentide.js"))
-    assets = 0
-    for root, _, files in os.walk(os.path.join(site, "assets")):
-        assets += sum(os.path.getsize(os.path.join(root, n)) for n in files)
-    return code, assets
+    with open(os.path.join(site, "assets.json")) as f:
+        bundles = json.load(f)["bundles"]
+    return code, sum(b["size"] for b in bundles), len(bundles), bundles[0]["size"] if bundles else 0
 
 
 def desktop_draw_times(bench, script):
@@ -639,8 +646,9 @@ def report_callbacks(scenes, still):
 
 
 def report(site, load_ms, browser_frames, desktop):
-    code, assets = sizes(site)
-    print(f"code {code / 1e6:.2f} MB (wasm + js), assets {assets / 1e6:.2f} MB")
+    code, assets, bundles, start = sizes(site)
+    print(f"code {code / 1e6:.2f} MB (wasm + js), assets {assets / 1e6:.2f} MB in {bundles} bundles, "
+          f"{start / 1e3:.0f} kB of them before the splash")
     print(f"page load to the splash's first frame: {load_ms:.0f} ms")
     print(f"{'scene':<18}{'frames':>8}{'browser ms':>12}{'desktop ms':>12}")
     for scene, stats in sorted(browser_frames.items()):
@@ -649,6 +657,186 @@ def report(site, load_ms, browser_frames, desktop):
         mean = stats["totalMs"] / stats["count"]
         desk = f"{desktop[scene]:.3f}" if scene in desktop else "-"
         print(f"{scene:<18}{stats['count']:>8}{mean:>12.3f}{desk:>12}")
+
+
+# --- a cheap tablet: CPU throttled 6 times, density 2 ---
+
+TABLET_THROTTLE = 6
+TABLET_DENSITY = 2
+FRAME_BUDGET_MS = 1000 / 60
+
+
+def serve(site):
+    handler = functools.partial(QuietHandler, directory=site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def stop_serving(server):
+    server.shutdown()
+    server.server_close()
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))] if ordered else 0.0
+
+
+def renderer_rss_mib(root_pid):
+    """The resident memory of the largest renderer process under `root_pid` (the game's tab), MiB."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            children.setdefault(parent, []).append(int(entry))
+        except (OSError, ValueError, IndexError):
+            pass
+    largest, todo = 0, [root_pid]
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"--type=renderer" not in f.read():
+                    continue
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        largest = max(largest, int(line.split()[1]) / 1024)
+        except OSError:
+            pass
+    return largest
+
+
+class MemoryWatch:
+    """Samples the tab's resident memory twice a second while a run goes on; keeps the peak."""
+
+    def __init__(self, browser):
+        self.peak_mib = 0.0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, args=(browser.pid,), daemon=True)
+        self._thread.start()
+
+    def _run(self, pid):
+        while not self._stop.wait(0.5):
+            self.peak_mib = max(self.peak_mib, renderer_rss_mib(pid))
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+
+
+class TabletRun:
+    """A fresh profile (nothing cached: a cold start), then a reload served by the offline copy (a
+    warm start), then the given playthroughs with touches; each callback's time per scene."""
+
+    def __init__(self, work, site, scripts):
+        self.cold_ms = None
+        self.warm_ms = []
+        self.times = {}
+        self.played = []
+        self.heap_mib = 0
+        server, url = serve(site)
+        browser = Browser(tempfile.mkdtemp(dir=work, prefix="tablet-"), DESIGN_WIDTH, DESIGN_HEIGHT)
+        memory = MemoryWatch(browser)
+        try:
+            page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT, TABLET_DENSITY, TABLET_THROTTLE)
+            page.open(url)
+            self.cold_ms = page.evaluate("window.vorlentide.firstFrameAt")
+            page.wait_for("navigator.serviceWorker.controller !== null", "the offline copy to take over", 90)
+            for _ in range(2):
+                page.open(url)
+                self.warm_ms.append(page.evaluate("window.vorlentide.firstFrameAt"))
+            self.heap_mib = page.evaluate("Module.HEAPU8.length") / 2**20
+            for script in scripts:
+                # Each playthrough starts the game afresh, as the headless runs do.
+                page.evaluate("localStorage.clear(), true")
+                page.open(url)
+                play_script(page, script, {})
+                self.played.append(os.path.basename(script))
+                for scene, times in page.evaluate("vtCallbackMeter.times").items():
+                    self.times.setdefault(scene, []).extend(times)
+                self.heap_mib = max(self.heap_mib, page.evaluate("Module.HEAPU8.length") / 2**20)
+        finally:
+            memory.stop()
+            self.peak_rss_mib = memory.peak_mib
+            browser.close()
+            stop_serving(server)
+
+    def worst_start_ms(self):
+        return max([self.cold_ms] + self.warm_ms)
+
+    def report(self):
+        print(f"tablet: CPU throttled {TABLET_THROTTLE}x, density {TABLET_DENSITY} "
+              f"(main-thread time; headless Chromium draws with its software GL, not a tablet's GPU)")
+        warm = ", ".join(f"{ms:.0f}" for ms in self.warm_ms)
+        print(f"page load to the first frame: cold {self.cold_ms:.0f} ms, warm (offline copy) {warm} ms")
+        print(f"played {', '.join(self.played) or 'nothing'}: the tab's renderer process peaked at {self.peak_rss_mib:.0f} MiB "
+              f"resident, the game's memory at {self.heap_mib:.0f} MiB")
+        print(f"{'scene':<18}{'callbacks':>10}{'mean ms':>9}{'p95 ms':>8}{'max ms':>8}{'> 16.7 ms':>11}")
+        for scene, times in sorted(self.times.items()):
+            if scene in ("loading", "null") or not times:
+                continue
+            over = sum(1 for t in times if t > FRAME_BUDGET_MS)
+            print(f"{scene:<18}{len(times):>10}{sum(times) / len(times):>9.2f}{percentile(times, 0.95):>8.2f}"
+                  f"{max(times):>8.1f}{100 * over / len(times):>10.1f}%")
+
+
+# --- an update over a server that lets the browser keep old files ---
+
+UPDATE_MARK = "\nwindow.vtUpdatedBuild = true;\n"
+
+
+def age_files(folder, days):
+    stamp = time.time() - days * 86400
+    for root, _, files in os.walk(folder):
+        for name in files:
+            os.utime(os.path.join(root, name), (stamp, stamp))
+
+
+def check_update(work, site):
+    """The files a month old (Last-Modified, no Cache-Control: the browser may keep them for days);
+    a new build put in their place must be running by the second reload, its cache the only one."""
+    folder = os.path.join(work, "update-site")
+    shutil.copytree(site, folder)
+    age_files(folder, 31)
+    server, url = serve(folder)
+    browser = Browser(tempfile.mkdtemp(dir=work, prefix="update-"), DESIGN_WIDTH, DESIGN_HEIGHT)
+    try:
+        page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT)
+        page.open(url)
+        page.wait_for("navigator.serviceWorker.controller !== null", "the offline copy to take over", 60)
+        old_caches = page.evaluate("caches.keys()")
+        # The new build: another page script and another cache name, dated a month old too.
+        with open(os.path.join(folder, "page.js"), "a") as f:
+            f.write(UPDATE_MARK)
+        with open(os.path.join(folder, "sw.js")) as f:
+            worker = f.read()
+        check('const CACHE = "vorlentide-' in worker, "the offline copy's cache name is not where it was")
+        with open(os.path.join(folder, "sw.js"), "w") as f:
+            f.write(worker.replace('const CACHE = "vorlentide-', 'const CACHE = "vorlentide-new-'))
+        age_files(folder, 30)
+        for reload in (1, 2):
+            page.open(url)
+            if page.evaluate("window.vtUpdatedBuild === true"):
+                break
+            # The child plays on while the new build's offline copy is fetched behind the game; once in
+            # place it has dropped the old one.
+            page.wait_for("caches.keys().then(k => k.length === 1 && k[0].startsWith('vorlentide-new-'))",
+                          "the new build's offline copy in place of the old", 60)
+        else:
+            raise Failure("two reloads after an update still ran the old build")
+        caches_now = page.evaluate("caches.keys()")
+        check(len(caches_now) == 1 and caches_now[0].startswith("vorlentide-new-"),
+              f"the old offline copy was not dropped: {caches_now}")
+        return reload, old_caches
+    finally:
+        browser.close()
+        stop_serving(server)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -689,12 +877,53 @@ def check_cards_served(site):
         server.server_close()
 
 
+def check_server_config(repo, site):
+    """scripts/serve-web.sh's server: the bundles kept for a year, the rest checked on every load, the
+    code and text compressed."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    server = subprocess.Popen([sys.executable, os.path.join(repo, "scripts", "serve_web.py"), site, str(port)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    base = f"http://127.0.0.1:{port}/"
+    try:
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                break
+            except OSError:
+                check(time.monotonic() < deadline, "scripts/serve_web.py did not start")
+                time.sleep(0.1)
+        with open(os.path.join(site, "assets.json")) as f:
+            bundle = json.load(f)["bundles"][0]["url"]
+        cases = [("vorlentide.wasm", "no-cache", "gzip"), ("", "no-cache", "gzip"),
+                 (bundle, "public, max-age=31536000, immutable", "gzip")]
+        for path, lifetime, encoding in cases:
+            request = urllib.request.Request(base + path, headers={"Accept-Encoding": "gzip"})
+            with urllib.request.urlopen(request, timeout=10) as response:
+                headers = response.headers
+                body = response.read()
+            check(headers.get("Cache-Control") == lifetime, f"/{path} sent Cache-Control {headers.get('Cache-Control')}")
+            check(headers.get("Content-Encoding") == encoding, f"/{path} sent Content-Encoding {headers.get('Content-Encoding')}")
+            if encoding:
+                with open(os.path.join(site, path or "index.html"), "rb") as f:
+                    check(zlib.decompress(body, 31) == f.read(), f"/{path} did not unpack to the file")
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--site", required=True, help="the built web edition (scripts/build-web.sh)")
     parser.add_argument("--repo", required=True)
     parser.add_argument("--work", required=True, help="a scratch folder for the browser's profile and shots")
     parser.add_argument("--bench", help="the desktop's playthrough_bench, for the frame times beside")
+    parser.add_argument("--tablet", choices=("start", "exp1", "all"), default="exp1",
+                        help="on the cheap tablet (6x throttle, density 2): only the starts, the photo frame "
+                             "too (the default), or all ten playthroughs (some ten minutes)")
     args = parser.parse_args()
     check(os.path.exists(os.path.join(args.site, "index.html")), f"no web edition in {args.site}")
     script = os.path.join(args.repo, "scripts", "playthrough_exp1.txt")
@@ -746,6 +975,15 @@ def main():
             print("the make-it-for-real cards are served beside the game")
         else:
             print("this build has no make-it-for-real cards (scripts/build-web.sh --cards DIR adds them)")
+        check_server_config(args.repo, args.site)
+        print("scripts/serve-web.sh keeps the bundles for a year, checks the rest on every load, compresses the code")
+        reloads, _ = check_update(args.work, args.site)
+        print(f"an update over month-old files without a cache lifetime ran the new build on reload {reloads}")
+        scripts_dir = os.path.join(args.repo, "scripts")
+        tablet_scripts = {"start": [], "exp1": [script],
+                          "all": sorted(os.path.join(scripts_dir, n) for n in os.listdir(scripts_dir)
+                                        if n.startswith("playthrough_"))}[args.tablet]
+        tablet = TabletRun(args.work, args.site, tablet_scripts)
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         for line in browser.console[-20:]:
@@ -758,6 +996,7 @@ def main():
                 f.write(data)
     report(args.site, load_ms, frames, desktop_draw_times(args.bench, script))
     report_callbacks(callbacks, still)
+    tablet.report()
     presents, pixels = uploads
     share = pixels / max(1, presents) / (DESIGN_WIDTH * DESIGN_HEIGHT)
     print(f"{presents} frames presented in the playthrough, uploading {100 * share:.1f}% of the canvas on average")
