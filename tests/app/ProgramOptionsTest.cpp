@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -35,6 +38,24 @@ TEST(ProgramOptions, VersionAndHelpGoToStandardOutputAndSucceed) {
          {"--help", "--version", "--verbose", "--headless", "--script FILE", "--trace FILE", "--shots DIR",
           "--seed N", "--settings DIR", "--assets DIR", "--drawings DIR", "--demo"})
         EXPECT_NE(help.said.find(option), std::string::npos) << option << " missing from\n" << help.said;
+}
+
+TEST(ProgramOptions, TheManualPageDescribesEveryOptionTheHelpLists) {
+    std::ifstream file(VT_SOURCE_DIR "/packaging/vorlentide.6");
+    std::stringstream manual;
+    manual << file.rdbuf();
+    ASSERT_FALSE(manual.str().empty());
+    const std::string help = runProgram("--help", "2>/dev/null").said;
+    const std::regex option(R"(^ +(?:-h, )?--([a-z-]+))", std::regex::multiline);
+    int options = 0;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator();
+         ++it) {
+        ++options;
+        const std::string inManual = "\\-\\-" + (*it)[1].str();
+        EXPECT_NE(manual.str().find(inManual), std::string::npos)
+            << "vorlentide.6 does not describe --" << (*it)[1];
+    }
+    EXPECT_GE(options, 12) << help;
 }
 
 TEST(ProgramOptions, AMissingOrEmptyValueIsNamedAndNothingStarts) {

@@ -18,6 +18,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A sanitizer build's leak check sees what the system's desktop libraries keep for the process' life.
+printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\n' > "$work/leaks.supp"
+export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 display=":$((100 + $$ % 800))"
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 server=$!
