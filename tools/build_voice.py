@@ -70,21 +70,17 @@ class Cache:
             final = os.path.join(out, entry.name)
             stamp = build_assets.stamp_path(stamps, entry.name)
             kept = self.path(entry)
-            if not os.path.isfile(kept) or self.is_current(final, stamp, entry):
+            if not os.path.isfile(kept):
                 continue
             try:
+                build_assets.resolve_inputs(entry)
+                if build_assets.is_up_to_date(entry, final, stamp):
+                    continue
                 shutil.copyfile(kept, final)
                 with open(stamp, "w", encoding="utf-8") as handle:
                     handle.write(entry.signature())
-            except OSError:
+            except (OSError, build_assets.BuildError):
                 continue
-
-    @staticmethod
-    def is_current(final, stamp, entry):
-        if not os.path.isfile(final) or not os.path.isfile(stamp):
-            return False
-        with open(stamp, encoding="utf-8") as handle:
-            return handle.read() == entry.signature()
 
     def store(self, entries, out):
         """Keeps every recording of `entries` the cache lacks."""
