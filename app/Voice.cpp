@@ -83,8 +83,9 @@ std::string voiceFileFor(std::string_view text, std::string_view language) {
         gap = false;
     }
     if (stem.empty()) return {};
-    const std::string tag = language == kSourceLanguage ? std::string() : "." + std::string(language);
-    return "voice_" + stem + tag + ".mp3";
+    std::string file = "voice_" + stem;
+    if (language != kSourceLanguage) file.append(".").append(language);
+    return file + ".mp3";
 }
 
 void speak(std::string_view text) {

@@ -133,7 +133,28 @@ def resolve_inputs(entry):
             candidate = os.path.join(entry.repo, arg)
             if not os.path.isabs(arg) and os.path.isfile(candidate):
                 inputs.append(candidate)
+                inputs.extend(local_imports(candidate))
     entry.inputs = inputs
+
+
+LOCAL_IMPORT = re.compile(r"^\s*(?:import|from)\s+(\w+)", re.MULTILINE)
+
+
+def local_imports(script):
+    """The modules beside a Python script that it imports, and theirs: a change to one changes what
+    the script makes."""
+    if not script.endswith(".py"):
+        return []
+    folder, found, todo = os.path.dirname(script), [], [script]
+    while todo:
+        with open(todo.pop(), encoding="utf-8", errors="replace") as handle:
+            names = LOCAL_IMPORT.findall(handle.read())
+        for name in names:
+            module = os.path.join(folder, name + ".py")
+            if os.path.isfile(module) and module not in found and module != script:
+                found.append(module)
+                todo.append(module)
+    return found
 
 
 def stamp_path(stamps, name):
