@@ -352,7 +352,7 @@
         fetchAt(i + 2);
         const files = unpack(others[i], bytes);
         await writeReady;
-        writeFiles(files);
+        await writeFilesInSteps(files);
         await prepareAll(files);
         page.assetsPending--;
       }
@@ -364,6 +364,22 @@
   // The game's file system exists from its pre-run on; bundles that come later wait for it.
   let fileSystemReady;
   const writeReady = new Promise((resolve) => (fileSystemReady = resolve));
+
+  // A bundle written behind the game a slice at a time, so that no frame of it waits long.
+  const MOST_BYTES_A_STEP = 256 * 1024;
+  async function writeFilesInSteps(files) {
+    let at = 0;
+    while (at < files.length) {
+      let bytes = 0;
+      const step = [];
+      while (at < files.length && (step.length === 0 || bytes + files[at].bytes.length <= MOST_BYTES_A_STEP)) {
+        bytes += files[at].bytes.length;
+        step.push(files[at++]);
+      }
+      writeFiles(step);
+      if (at < files.length) await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+  }
 
   function writeFiles(files) {
     for (const file of files) {
