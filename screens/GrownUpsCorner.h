@@ -77,6 +77,7 @@ class GrownUpsCorner : public screens::MenuLayer {
     void askToDeleteAll();
     void openCard(const std::string& card);
     std::filesystem::path cardsFolder() const;
+    std::filesystem::path cardFile(const std::filesystem::path& folder, const std::string& card) const;
 
     // --- building blocks ---
     vt::Label* addText(const std::string& name, const std::string& text, vt::Vec2 at, float size,

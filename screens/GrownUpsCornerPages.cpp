@@ -248,13 +248,22 @@ void GrownUpsCorner::askToDeleteAll() {
 
 // --- cards ---
 
+// Beside the assets in a build folder; in share/doc/vorlentide/cards when installed.
 fs::path GrownUpsCorner::cardsFolder() const {
     const fs::path assets = vt::Assets::instance().root();
-    for (const fs::path& folder : {assets / "cards", assets.parent_path() / "cards"}) {
+    for (const fs::path& folder : {assets / "cards", assets.parent_path() / "cards",
+                                   assets.parent_path() / "doc" / "vorlentide" / "cards"}) {
         std::error_code code;
         if (fs::exists(folder / "A4" / "booklet.pdf", code)) return folder;
     }
     return {};
+}
+
+// The card in the child's language where it was made, else the English one.
+fs::path GrownUpsCorner::cardFile(const fs::path& folder, const std::string& card) const {
+    const fs::path translated = folder / game::currentLanguage() / "A4" / (card + ".pdf");
+    std::error_code code;
+    return fs::exists(translated, code) ? translated : folder / "A4" / (card + ".pdf");
 }
 
 void GrownUpsCorner::openCard(const std::string& card) {
@@ -263,7 +272,7 @@ void GrownUpsCorner::openCard(const std::string& card) {
         return;
     }
     const fs::path folder = cardsFolder();
-    notice_ = !folder.empty() && vt::shell::openWithSystem(folder / "A4" / (card + ".pdf"))
+    notice_ = !folder.empty() && vt::shell::openWithSystem(cardFile(folder, card))
                   ? game::tr(N_("The card opens in the document viewer."))
                   : game::tr(N_("The cards are not made yet:")) + " cmake --build build --target cards";
     showPage(Page::Cards);

@@ -4,6 +4,8 @@
 #include "screens/GrownUpsCorner.h"
 #include "app/ChildDrawings.h"
 #include "app/GrownUpsChoices.h"
+#include "app/Language.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Png.h"
@@ -201,6 +203,37 @@ TEST_F(GrownUpsCornerTest, ACardOpensFromTheCardsFolderOrSaysItIsMissing) {
         EXPECT_TRUE(testkit::traceHas("cards/A4/exp1.pdf"));
     else
         EXPECT_NE(dynamic_cast<vt::Label&>(node("cardsNotice")).string().find("not made"), std::string::npos);
+}
+
+// Installed, the assets are in share/vorlentide and the cards in share/doc/vorlentide/cards, made in
+// every language: the corner opens the card in the child's language, else the English one.
+TEST_F(GrownUpsCornerTest, AnInstalledGameOpensTheCardInTheChildsLanguage) {
+    const std::string assets = vt::Assets::instance().root();
+    const fs::path share = folder / "share";
+    fs::create_directories(share);
+    fs::create_directory_symlink(fs::absolute(assets), share / "vorlentide");
+    const fs::path cards = share / "doc" / "vorlentide" / "cards";
+    for (const fs::path& file :
+         {cards / "A4" / "booklet.pdf", cards / "A4" / "exp1.pdf", cards / "ru" / "A4" / "exp1.pdf"}) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "%PDF-1.5\n";
+    }
+    vt::Assets::instance().setRoot((share / "vorlentide").string());
+    struct Case {
+        const char* language;
+        fs::path opened;
+    };
+    for (const Case& c :
+         {Case{"ru", cards / "ru" / "A4" / "exp1.pdf"}, Case{"hi", cards / "A4" / "exp1.pdf"}}) {
+        SCOPED_TRACE(c.language);
+        game::useLanguage(c.language);
+        openCorner();
+        testkit::tap(91, 320);       // cards
+        testkit::tap(256, 525 - 78); // the photo frame's card
+        EXPECT_TRUE(testkit::traceHas("\"op\":\"open\",\"arg\":\"" + c.opened.string() + "\""));
+    }
+    game::resetLanguage();
+    vt::Assets::instance().setRoot(assets);
 }
 
 } // namespace
