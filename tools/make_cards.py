@@ -613,6 +613,7 @@ def main():
     parser.add_argument("--out", required=True, help="folder for the PDFs")
     parser.add_argument("--rsvg", help="path of rsvg-convert, which draws the pictures at print "
                                        "resolution (default: from PATH)")
+    parser.add_argument("--languages", help="comma-separated language codes (default: English and every catalogue)")
     args = parser.parse_args()
     repo = os.path.abspath(args.repo)
     rsvg = args.rsvg or shutil.which("rsvg-convert")
@@ -623,7 +624,9 @@ def main():
     try:
         cards = load_cards(os.path.join(repo, "art", "cards"))
         pictures = Pictures(os.path.abspath(args.assets), repo, rsvg)
-        written = render(cards, pictures, os.path.abspath(args.out))
+        wanted = set(args.languages.split(",")) if args.languages else None
+        written = render_languages(cards, pictures, os.path.abspath(args.out),
+                                   languages_of(os.path.abspath(args.assets), wanted))
     except (CardError, OSError, cairo.Error, build_assets.BuildError) as error:
         print(f"make_cards: error: {error}", file=sys.stderr)
         return 1
