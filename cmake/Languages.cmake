@@ -23,4 +23,7 @@ if(VORLENTIDE_TESTS AND NOT EMSCRIPTEN)
            COMMAND ${VT_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/language_playthroughs.py --game $<TARGET_FILE:vorlentide>
                    --assets ${VT_ASSET_DIR} --jobs 2)
   set_tests_properties(Languages.playthroughs PROPERTIES TIMEOUT 900)
+  # A recording is the same bytes wherever it is made (packaged files are compared between builds).
+  add_test(NAME Voice.SameRecordingEveryTime
+           COMMAND ${VT_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/voice/same_recording_test.py ${CMAKE_SOURCE_DIR})
 endif()

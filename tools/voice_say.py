@@ -67,8 +67,19 @@ class Espeak:
     pitch: int
 
     def command(self, text_path, raw):
-        return ["espeak-ng", "-v", self.voice, "-s", str(self.words_per_minute), "-p", str(self.pitch),
-                "-f", text_path, "-w", raw]
+        return ["espeak-ng", *espeak_data_option(), "-v", self.voice, "-s", str(self.words_per_minute),
+                "-p", str(self.pitch), "-f", text_path, "-w", raw]
+
+
+def espeak_data_option():
+    """espeak-ng's data folder named outright: left to find it, espeak-ng first looks beside a HOME
+    that may not exist (a package build's), and then speaks differently on every run."""
+    try:
+        version = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True, timeout=30).stdout
+    except (OSError, subprocess.SubprocessError):
+        return []
+    match = re.search(r"Data at: (.+?)\s*$", version)
+    return [f"--path={os.path.dirname(match.group(1))}"] if match else []
 
 
 # Words festival's lexicon lacks and its letter rules get wrong, as (word part-of-speech syllables).
