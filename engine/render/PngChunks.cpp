@@ -7,7 +7,13 @@
 namespace vt {
 namespace {
 
-uint32_t crc32(std::span<const uint8_t> data) {
+uint32_t bigEndian(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+} // namespace
+
+uint32_t pngChunkCrc(std::span<const uint8_t> typeAndData) {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t n = 0; n < 256; ++n) {
@@ -19,16 +25,10 @@ uint32_t crc32(std::span<const uint8_t> data) {
         return t;
     }();
     uint32_t crc = ~0u;
-    for (const uint8_t byte : data)
+    for (const uint8_t byte : typeAndData)
         crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
-
-uint32_t bigEndian(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-} // namespace
 
 bool isWholePng(std::span<const uint8_t> bytes) {
     static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -41,7 +41,7 @@ bool isWholePng(std::span<const uint8_t> bytes) {
         const uint32_t length = bigEndian(&bytes[at]);
         if (length > bytes.size() - at - 12) return false;
         const auto typeAndData = bytes.subspan(at + 4, 4 + size_t{length});
-        if (crc32(typeAndData) != bigEndian(&bytes[at + 8 + length])) return false;
+        if (pngChunkCrc(typeAndData) != bigEndian(&bytes[at + 8 + length])) return false;
         const bool header = std::memcmp(typeAndData.data(), "IHDR", 4) == 0;
         if (first != header) return false;
         first = false;

@@ -10,4 +10,7 @@ namespace vt {
 // checksum, IHDR first, IEND last and nothing after it (what a cut-short or mixed write is not).
 bool isWholePng(std::span<const uint8_t> bytes);
 
+// The CRC-32 a PNG chunk carries over its type and data.
+uint32_t pngChunkCrc(std::span<const uint8_t> typeAndData);
+
 } // namespace vt

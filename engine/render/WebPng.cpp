@@ -5,6 +5,7 @@
 // writes plain stored-deflate PNG files.
 
 #include "engine/render/Png.h"
+#include "engine/render/PngChunks.h"
 
 #include <emscripten.h>
 
@@ -49,23 +50,6 @@ std::string undecodedReason(const std::string& path) {
     return std::filesystem::is_regular_file(path, code) ? "the browser could not decode it" : "no such file";
 }
 
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
 void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(v >> shift));
@@ -76,7 +60,7 @@ void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
     const size_t typeAt = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    putBigEndian(out, crc32(out.data() + typeAt, out.size() - typeAt));
+    putBigEndian(out, pngChunkCrc({out.data() + typeAt, out.size() - typeAt}));
 }
 
 // A zlib stream of stored blocks: no compression, but any reader takes it.
