@@ -2,8 +2,8 @@
 
 #include "app/ChildDrawings.h"
 #include "app/GameState.h"
-#include "app/Language.h"
 #include "app/GrownUpsChoices.h"
+#include "app/Language.h"
 #include "app/Shelf.h"
 #include "crafts/Exp_4Drawings.h"
 #include "engine/audio/Audio.h"

@@ -1,8 +1,8 @@
 #include "screens/Main_Screen.h"
 
 #include "app/GameState.h"
-#include "app/Language.h"
 #include "app/GrownUpsChoices.h"
+#include "app/Language.h"
 #include "app/Layout.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/Assets.h"
