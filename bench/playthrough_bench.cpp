@@ -95,6 +95,22 @@ double oursMs(const std::vector<vt::DrawCall>& calls, vt::Image& frame) {
     return msSince(start);
 }
 
+// A script read for playing, or nothing with the reason said on stderr.
+auto loadedScript(const std::string& path) {
+    std::string error;
+    auto script = vt::loadScript(path, &error);
+    if (!script) std::fprintf(stderr, "%s\n", error.c_str());
+    return script;
+}
+
+// The engine as a fresh start finds it.
+void freshEngine() {
+    auto& director = vt::Director::instance();
+    director.reset();
+    director.tick(0);
+    vt::Audio::instance().reset();
+}
+
 class PlaythroughBench {
   public:
     PlaythroughBench(bool full, int slowest, bench::SdlReplay& sdl)
@@ -103,16 +119,10 @@ class PlaythroughBench {
     // Plays one script from the splash, as a fresh player would; false when it cannot be read. With
     // `compareWithSdl`, sampled frames are drawn by both renderers too (memory is not measured then).
     bool play(const std::string& path, bool compareWithSdl) {
-        std::string error;
-        auto script = vt::loadScript(path, &error);
-        if (!script) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
+        auto script = loadedScript(path);
+        if (!script) return false;
         auto& director = vt::Director::instance();
-        director.reset();
-        director.tick(0);
-        vt::Audio::instance().reset();
+        freshEngine();
         const auto settingsDir = fs::temp_directory_path() / ("vorlentide-bench-" + std::to_string(getpid()));
         fs::remove_all(settingsDir);
         vt::Settings::instance().open(settingsDir.string());
@@ -262,17 +272,11 @@ bool longRandomPlay(int events) {
         std::fprintf(stderr, "no random play: %s failed\n", command.c_str());
         return false;
     }
-    std::string error;
-    auto loaded = vt::loadScript(script.string(), &error);
+    auto loaded = loadedScript(script.string());
     fs::remove(script);
-    if (!loaded) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
+    if (!loaded) return false;
     auto& director = vt::Director::instance();
-    director.reset();
-    director.tick(0);
-    vt::Audio::instance().reset();
+    freshEngine();
     game::resetGameState();
     CraftApp app;
     app.applicationDidFinishLaunching();
