@@ -7,8 +7,11 @@
 #include "engine/assets/Assets.h"
 
 #include <emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
 
 #include <cstdint>
+#include <cstdio>
 
 // The premultiplied RGBA bytes the worker returned for the picture being handed in.
 EM_JS(void, vt_web_decoded_pixels, (uint8_t * pixels, int count),
@@ -44,6 +47,18 @@ EMSCRIPTEN_KEEPALIVE void vt_web_picture_decoded(const char* name, int width, in
         decoded.image = std::move(image);
     }
     prefetch.deliver(name, std::move(decoded));
+}
+
+// What the game's memory holds, for the browser test and anyone looking in the console: bytes of
+// pictures cached and decoded ahead, the allocator's bytes in use and the memory's whole size.
+EMSCRIPTEN_KEEPALIVE const char* vt_web_memory() {
+    static char text[160];
+    const vt::Assets& assets = vt::Assets::instance();
+    const struct mallinfo heap = mallinfo();
+    std::snprintf(text, sizeof text, R"({"cached":%zu,"ahead":%zu,"inUse":%zu,"heap":%zu})",
+                  assets.cachedTextureBytes(), vt::Assets::instance().picturePrefetch().decodedBytes(),
+                  static_cast<size_t>(heap.uordblks), static_cast<size_t>(emscripten_get_heap_size()));
+    return text;
 }
 
 } // extern "C"
