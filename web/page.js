@@ -360,9 +360,12 @@
     page.picturesOnTheSpot.push({ path: path.slice(ASSET_FOLDER.length + 1), ms: Math.round(ms * 10) / 10, scene: page.scene });
   }
 
+  // Each face's family is named before its load is awaited: faces load side by side, and two with
+  // one name would draw in whichever the browser picks.
+  let facesNamed = 0;
   async function registerFont(path, bytes) {
     try {
-      const family = "vorlentide-face-" + fontFamilies.length;
+      const family = "vorlentide-face-" + facesNamed++;
       const face = new FontFace(family, bytes.slice().buffer);
       await face.load();
       document.fonts.add(face);
@@ -589,6 +592,38 @@
     for (let i = 0, n = width * height; i < n; i++) out[coverage + i] = rgba[i * 4 + 3];
   }
 
+  // Several glyphs side by side, each in its own cell with a gap after it (an overhang past its cell
+  // lands there, as it would past the edge of a canvas of its own), read back at once.
+  const MOST_GLYPH_STRIP = 8192;
+  function drawGlyphs(face, size, glyphs, height, originX, baseline, coverage) {
+    const gap = Math.ceil(size);
+    let strip = 0;
+    let count = 0;
+    while (count < glyphs.length && (count === 0 || strip + glyphs[count].width + gap <= MOST_GLYPH_STRIP))
+      strip += glyphs[count++].width + gap;
+    const context = scratch;
+    if (context.canvas.width < strip || context.canvas.height < height) {
+      context.canvas.width = Math.max(context.canvas.width, strip);
+      context.canvas.height = Math.max(context.canvas.height, height);
+    }
+    context.clearRect(0, 0, strip, height);
+    setFont(face, size);
+    context.textBaseline = "alphabetic";
+    context.textAlign = "left";
+    context.fillStyle = "#FFFFFF";
+    for (let i = 0, left = 0; i < count; left += glyphs[i].width + gap, i++)
+      context.fillText(String.fromCodePoint(glyphs[i].code), left + originX, baseline);
+    const rgba = context.getImageData(0, 0, strip, height).data;
+    const out = Module.HEAPU8;
+    let at = coverage;
+    for (let i = 0, left = 0; i < count; left += glyphs[i].width + gap, i++) {
+      const width = glyphs[i].width;
+      for (let y = 0; y < height; y++)
+        for (let x = 0, from = (y * strip + left) * 4 + 3; x < width; x++, from += 4) out[at++] = rgba[from];
+    }
+    if (count < glyphs.length) drawGlyphs(face, size, glyphs.slice(count), height, originX, baseline, at);
+  }
+
   // Yes on the exit card: an installed app's window closes where the browser lets it; a page, or a
   // window that stays, shows the goodbye card, and a tap on it starts the game again.
   function leave() {
@@ -699,7 +734,7 @@
     vtImages: new Map(),
     vtImageProblems: new Map(),
     vtAudio: audio,
-    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, assetsPending,
+    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, drawGlyphs, assetsPending,
               decodeAhead, decodedPixels, readOnTheSpot },
     preRun: [
       () => {
