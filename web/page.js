@@ -11,6 +11,8 @@
   const MOST_SIDE = 16384;
   const MOST_PIXELS = 8192 * 8192;
   const PARALLEL_LOADS = 6;
+  // Sounds past this size (the music) are decoded when played, or streamed, not as they arrive.
+  const MOST_SOUND_DECODED_AHEAD = 256 * 1024;
   const TRACE_TO_CONSOLE = /[?&]trace\b/.test(location.search);
 
   // What the game did, for the browser test and for anyone looking in the console.
@@ -61,7 +63,8 @@
     buffers: new Map(),
     // Sounds of bundles still on their way, and the music asked for before its own came.
     coming: new Set(),
-    // Voice lines, in every language the game speaks: decoded when first spoken, from the game's files.
+    // Voice lines, in every language the game speaks, and the long pieces: decoded when first played,
+    // from the game's files (or streamed, as music).
     unspoken: new Set(),
     decoding: new Map(),
     wantedMusic: null,
@@ -145,6 +148,7 @@
     },
     playMusic(path, loop) {
       this.stopMusic();
+      if (this.unspoken.has(path) && this.playing()) return this.streamMusic(path, loop);
       if (!this.buffers.has(path) || !this.playing()) {
         this.wantedMusic = { path, loop };
         return;
@@ -156,6 +160,31 @@
       // On a context still waiting for the first touch this begins once it runs.
       source.start();
       this.music = source;
+    },
+    // A long piece plays from its file as the browser's media player decodes it, a little at a time:
+    // decoded whole it would take some 13 MiB for forty seconds.
+    streamMusic(path, loop) {
+      const type = { ".mp3": "audio/mpeg", ".ogg": "audio/ogg", ".wav": "audio/wav" }[path.slice(path.lastIndexOf(".")).toLowerCase()];
+      const url = URL.createObjectURL(new Blob([Module.FS.readFile(path)], { type }));
+      const element = new Audio(url);
+      element.loop = loop;
+      const source = this.context.createMediaElementSource(element);
+      source.connect(this.musicGain);
+      element.play().catch(() => {});
+      this.music = {
+        element,
+        stop() {
+          element.pause();
+          source.disconnect();
+          element.removeAttribute("src");
+          element.load();
+          URL.revokeObjectURL(url);
+        },
+      };
+    },
+    // How far the music being streamed has played, in seconds (0 for none or a decoded one).
+    streamedSeconds() {
+      return this.music && this.music.element ? this.music.element.currentTime : 0;
     },
     stopMusic() {
       this.wantedMusic = null;
@@ -383,9 +412,11 @@
     if (ext === ".png") return early ? decodePicture(path, bytes) : Promise.resolve();
     if (ext === ".ttf" || ext === ".otf" || ext === ".ttc") return registerFont(path, bytes);
     if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") {
-      if (!audio.isVoice(path)) return audio.decode(path, bytes);
+      if (!audio.isVoice(path) && bytes.length <= MOST_SOUND_DECODED_AHEAD) return audio.decode(path, bytes);
       audio.unspoken.add(path);
       audio.coming.delete(path);
+      const wanted = audio.wantedMusic;
+      if (wanted && wanted.path === path) audio.playMusic(path, wanted.loop);
     }
     return Promise.resolve();
   }
