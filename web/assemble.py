@@ -3,8 +3,9 @@
 manifest, the icons, the game's code and the packaged assets in a few bundles with their list.
 
 The assets travel in bundles, each named after a digest of its content (so a server may keep them
-for good): the start bundle holds what the splash shows and every small file; the pictures of each
-screen and craft follow in a bundle of their own, the sounds in one more. The service worker's cache
+for good): the start bundle holds what the splash shows and every small file; the font files follow
+first behind it (the splash writes no text), then the pictures of each screen and craft in a bundle
+of their own, the sounds in one more. The service worker's cache
 is named after a digest of everything in the folder, so a new build replaces the old cache and an
 unchanged one keeps it."""
 
@@ -23,6 +24,7 @@ ICON_SIZES = [192, 512]
 PAGE_PICTURES = ["MS_play.png", "MS_BG.png", "EX_board.png"]
 PICTURE_TYPES = (".png",)
 SOUND_TYPES = (".mp3", ".ogg", ".wav")
+FONT_TYPES = (".ttf", ".otf", ".ttc")
 # The prefetch lists whose pictures come first after the splash: the screens a child meets first.
 FIRST_LISTS = ["mainscreen", "levelmap", "particles", "intro", "activity", "completion", "exitcard"]
 
@@ -82,9 +84,10 @@ def group_assets(assets, entries):
             groups.append((group, chosen))
 
     lists = prefetch_lists(assets)
-    small = [e["name"] for e in entries if not e["name"].endswith(PICTURE_TYPES + SOUND_TYPES)]
+    small = [e["name"] for e in entries if not e["name"].endswith(PICTURE_TYPES + SOUND_TYPES + FONT_TYPES)]
     start = [n for manifest, names in lists if manifest in ("splash", "fonts") for n in names]
     take("start", start + small)
+    take("typefaces", [e["name"] for e in entries if e["name"].endswith(FONT_TYPES)])
     for manifest, names in lists:
         take(manifest, names)
     take("sounds", [e["name"] for e in entries if e["name"].endswith(SOUND_TYPES)])

@@ -1,6 +1,6 @@
 // The page of the browser edition. It loads the packaged assets behind a progress bar while the code
-// compiles, hands them to the game (pictures decoded, fonts registered and sounds decoded by the
-// browser), carries the finger, the back key and the page's visibility to the game, shows its frames,
+// compiles, hands them to the game (the splash's pictures decoded, the rest decoded on its worker as
+// the game's scenes ask for them ahead, fonts registered and sounds decoded by the browser), carries the finger, the back key and the page's visibility to the game, shows its frames,
 // plays its sounds with Web Audio and says goodbye when the child leaves.
 "use strict";
 
@@ -26,6 +26,9 @@
     assetsLoadedAt: null,
     assetsPending: 0,
     missingAssets: [],
+    // Pictures decoded on the worker ahead of their scene, and those the game had to read on the spot.
+    picturesAhead: 0,
+    picturesOnTheSpot: [],
     soundsStarted: 0,
     left: false,
   };
@@ -243,16 +246,87 @@
     }
   }
 
-  // Each picture is kept as the premultiplied pixels the game takes, so that taking one is a copy.
-  async function decodePicture(path, bytes) {
+  function tooLarge(bytes) {
     const size = pngSize(bytes);
-    if (size && (size.width > MOST_SIDE || size.height > MOST_SIDE || size.width * size.height > MOST_PIXELS)) {
-      Module.vtImageProblems.set(path, "unsupported picture size");
-      return;
-    }
-    const picture = decoder ? await decoder(bytes.slice()) : await decodeHere(bytes);
+    return size && (size.width > MOST_SIDE || size.height > MOST_SIDE || size.width * size.height > MOST_PIXELS);
+  }
+
+  async function decodeBytes(bytes) {
+    if (tooLarge(bytes)) return { error: "unsupported picture size" };
+    const picture = decoder ? await decoder(bytes) : await decodeHere(bytes);
+    if (picture.error) return picture;
+    return { width: picture.width, height: picture.height, pixels: new Uint8Array(picture.pixels.buffer || picture.pixels) };
+  }
+
+  // The splash's pictures, decoded before the game starts and kept as the premultiplied pixels the
+  // game takes (and then forgets), so that its first frame waits for no decoding.
+  async function decodePicture(path, bytes) {
+    const picture = await decodeBytes(bytes.slice());
     if (picture.error) Module.vtImageProblems.set(path, picture.error);
-    else Module.vtImages.set(path, { width: picture.width, height: picture.height, pixels: new Uint8Array(picture.pixels.buffer || picture.pixels) });
+    else Module.vtImages.set(path, picture);
+  }
+
+  // What the game's scenes ask for ahead, decoded on the worker one or two at a time in the order
+  // asked, each handed to the game as soon as it is done. A picture the game took meanwhile (it read
+  // it itself) or no longer wants is skipped; one whose bundle is still coming waits for it.
+  const ahead = { queue: [], waiting: [], busy: 0, pixels: null };
+  const MOST_DECODING_AHEAD = 2;
+
+  // Calls the game with these strings in its memory for the length of the call (null stays null).
+  function withStrings(strings, call) {
+    const pointers = strings.map((text) => (text === null ? 0 : Module.allocateUTF8(text)));
+    try {
+      return call(...pointers);
+    } finally {
+      for (const pointer of pointers) if (pointer) Module._free(pointer);
+    }
+  }
+
+  function decodeAhead(name, path) {
+    ahead.queue.push({ name, path });
+    pumpAhead();
+  }
+
+  function pumpAhead() {
+    while (ahead.busy < MOST_DECODING_AHEAD && ahead.queue.length > 0) {
+      const job = ahead.queue.shift();
+      if (!withStrings([job.name], (name) => Module._vt_web_picture_wanted(name))) continue;
+      let bytes = null;
+      try {
+        bytes = Module.FS.readFile(job.path);
+      } catch (e) {
+        if (page.assetsPending > 0) ahead.waiting.push(job); // its bundle is on the way
+        continue;
+      }
+      ahead.busy++;
+      decodeBytes(bytes).then((picture) => {
+        ahead.busy--;
+        handIn(job.name, picture);
+        pumpAhead();
+      });
+    }
+  }
+
+  function handIn(name, picture) {
+    ahead.pixels = picture.pixels || null;
+    withStrings([name, picture.error || null], (namePointer, problem) =>
+      Module._vt_web_picture_decoded(namePointer, picture.width || 0, picture.height || 0, problem));
+    ahead.pixels = null;
+    if (!picture.error) page.picturesAhead++;
+  }
+
+  function retryWaitingPictures() {
+    ahead.queue.unshift(...ahead.waiting);
+    ahead.waiting = [];
+    pumpAhead();
+  }
+
+  function decodedPixels() {
+    return ahead.pixels;
+  }
+
+  function readOnTheSpot(path, ms) {
+    page.picturesOnTheSpot.push({ path: path.slice(ASSET_FOLDER.length + 1), ms: Math.round(ms * 10) / 10, scene: page.scene });
   }
 
   async function registerFont(path, bytes) {
@@ -268,9 +342,11 @@
     }
   }
 
-  function prepare(path, bytes) {
+  // Of the pictures only the splash's are decoded up front; the rest wait in the file system for the
+  // scenes that ask for them.
+  function prepare(path, bytes, early) {
     const ext = path.slice(path.lastIndexOf(".")).toLowerCase();
-    if (ext === ".png") return decodePicture(path, bytes);
+    if (ext === ".png") return early ? decodePicture(path, bytes) : Promise.resolve();
     if (ext === ".ttf" || ext === ".otf" || ext === ".ttc") return registerFont(path, bytes);
     if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") {
       if (!audio.isVoice(path)) return audio.decode(path, bytes);
@@ -306,12 +382,12 @@
   }
 
   // A few at a time: the browser decodes pictures on its own threads.
-  async function prepareAll(files) {
+  async function prepareAll(files, early) {
     let next = 0;
     async function worker() {
       while (next < files.length) {
         const file = files[next++];
-        await prepare(file.path, file.bytes);
+        await prepare(file.path, file.bytes, early);
       }
     }
     const workers = [];
@@ -334,7 +410,7 @@
         if (/\.(mp3|ogg|wav)$/i.test(file.name)) audio.coming.add(ASSET_FOLDER + "/" + file.name);
     const start = first ? unpack(first, await fetchBytes(first.url)) : [];
     showProgress(0.5);
-    await prepareAll(start);
+    await prepareAll(start, true);
     showProgress(1);
     page.startLoadedAt = performance.now();
     page.assetsPending = others.length;
@@ -353,8 +429,9 @@
         const files = unpack(others[i], bytes);
         await writeReady;
         await writeFilesInSteps(files);
-        await prepareAll(files);
+        await prepareAll(files, false);
         page.assetsPending--;
+        retryWaitingPictures();
       }
       page.assetsLoadedAt = performance.now();
     })();
@@ -436,10 +513,12 @@
     }
   }
 
-  // The premultiplied pixels of a decoded picture into the game's memory.
+  // The premultiplied pixels of a picture decoded while loading into the game's memory, which keeps
+  // them from now on.
   function readImage(path, pixels, width, height) {
     const picture = Module.vtImages.get(path);
     Module.HEAPU8.set(picture.pixels.subarray(0, width * height * 4), pixels);
+    Module.vtImages.delete(path);
   }
 
   // While bundles are still coming the game's clock is held, so no screen asks for what is not there.
@@ -587,7 +666,8 @@
     vtImages: new Map(),
     vtImageProblems: new Map(),
     vtAudio: audio,
-    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, assetsPending },
+    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, assetsPending,
+              decodeAhead, decodedPixels, readOnTheSpot },
     preRun: [
       () => {
         Module.addRunDependency("vorlentide-assets");

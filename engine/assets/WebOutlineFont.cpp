@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,26 @@ struct OutlineFont::Face {
     float size = 24;
     float ascent = 0, descent = 0;
     std::map<std::pair<float, char32_t>, float> advances;
+    std::map<std::tuple<float, char32_t, char32_t>, float> kernings;
     std::optional<FontCoverage> coverage;
+    // Each glyph's coverage as the page drew it, so that a label built again (or another with the same
+    // letters) reads nothing back from the page's canvas: that read-back is most of a label's time.
+    std::map<std::pair<float, char32_t>, std::vector<uint8_t>> glyphs;
+    size_t glyphBytes = 0;
+    static constexpr size_t kMostGlyphBytes = size_t{4} << 20;
+
+    const std::vector<uint8_t>& glyph(char32_t c, int width, int height, float pad, float baseline) {
+        const auto key = std::make_pair(size, c);
+        if (auto found = glyphs.find(key); found != glyphs.end()) return found->second;
+        std::vector<uint8_t> drawn(static_cast<size_t>(width) * static_cast<size_t>(height));
+        vt_font_glyph(id, size, static_cast<int>(c), drawn.data(), width, height, pad, baseline);
+        if (glyphBytes + drawn.size() > kMostGlyphBytes) {
+            glyphs.clear();
+            glyphBytes = 0;
+        }
+        glyphBytes += drawn.size();
+        return glyphs.emplace(key, std::move(drawn)).first->second;
+    }
 
     // Lays `coverage` (width x height bytes) over `target` with its top-left corner at (left, top).
     static void cover(Image& target, const std::vector<uint8_t>& coverage, int width, int height, int left,
@@ -153,9 +173,13 @@ float OutlineFont::advance(char32_t c) {
 }
 
 float OutlineFont::kerning(char32_t left, char32_t right) {
+    const auto key = std::make_tuple(face_->size, left, right);
+    if (auto found = face_->kernings.find(key); found != face_->kernings.end()) return found->second;
     const double pair =
         vt_font_width(face_->id, face_->size, static_cast<int>(left), static_cast<int>(right));
-    return static_cast<float>(pair) - advance(left) - advance(right);
+    const float kerning = static_cast<float>(pair) - advance(left) - advance(right);
+    face_->kernings.emplace(key, kerning);
+    return kerning;
 }
 
 void OutlineFont::draw(Image& target, char32_t c, float penX, float baseline) {
@@ -164,10 +188,8 @@ void OutlineFont::draw(Image& target, char32_t c, float penX, float baseline) {
     const int width = static_cast<int>(std::ceil(advance(c) + 2 * pad));
     const int height = static_cast<int>(std::ceil(face_->ascent + face_->descent + 2 * pad));
     if (width <= 0 || height <= 0) return;
-    std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height));
     const float glyphBaseline = pad + std::ceil(face_->ascent);
-    vt_font_glyph(face_->id, face_->size, static_cast<int>(c), coverage.data(), width, height, pad,
-                  glyphBaseline);
+    const std::vector<uint8_t>& coverage = face_->glyph(c, width, height, pad, glyphBaseline);
     Face::cover(target, coverage, width, height, static_cast<int>(std::lround(penX - pad)),
                 static_cast<int>(std::lround(baseline - glyphBaseline)));
 }
