@@ -20,8 +20,8 @@ import sys
 PAGE_FILES = ["index.html", "page.js", "decoder.js", "manifest.webmanifest"]
 CODE_FILES = ["vorlentide.js", "vorlentide.wasm"]
 ICON_SIZES = [192, 512]
-# The pictures the page itself shows (the goodbye card), served as files beside the bundles.
-PAGE_PICTURES = ["MS_play.png", "MS_BG.png", "EX_board.png"]
+# What the page itself shows (the goodbye card) and its own words, served as files beside the bundles.
+PAGE_PICTURES = ["MS_play.png", "MS_BG.png", "EX_board.png", "locale/web.json"]
 PICTURE_TYPES = (".png",)
 SOUND_TYPES = (".mp3", ".ogg", ".wav")
 FONT_TYPES = (".ttf", ".otf", ".ttc")
@@ -133,6 +133,7 @@ def sync_page_pictures(assets, out):
     present = []
     for name in PAGE_PICTURES:
         if os.path.exists(os.path.join(assets, name)):
+            os.makedirs(os.path.dirname(os.path.join(target, name)), exist_ok=True)
             copy_if_changed(os.path.join(assets, name), os.path.join(target, name))
             present.append("assets/" + name)
     return present

@@ -11,6 +11,7 @@
   const MOST_SIDE = 16384;
   const MOST_PIXELS = 8192 * 8192;
   const PARALLEL_LOADS = 6;
+  const TRACE_TO_CONSOLE = /[?&]trace\b/.test(location.search);
 
   // What the game did, for the browser test and for anyone looking in the console.
   const page = {
@@ -69,21 +70,43 @@
     effectsGain: null,
     effects: new Map(),
     touched: false,
+    Context: null,
+    failed: false,
+    // Sounds are decoded by a context that plays nothing (quick to make); the one that plays is made
+    // at the first touch, which it needs to sound anyway: opening the audio device is a long task the
+    // page's start does not wait for.
+    decoder: null,
+    volumes: { music: 1, effects: 1 },
 
     start() {
+      this.Context = window.AudioContext || window.webkitAudioContext || null;
+    },
+    available() {
+      return this.Context !== null && !this.failed;
+    },
+    // The playing context, made on the first call after the first touch; null before or without one.
+    playing() {
+      if (this.context || !this.touched || !this.available()) return this.context;
       try {
-        const Context = window.AudioContext || window.webkitAudioContext;
-        this.context = new Context();
+        this.context = new this.Context();
         this.musicGain = this.context.createGain();
         this.effectsGain = this.context.createGain();
+        this.musicGain.gain.value = this.volumes.music;
+        this.effectsGain.gain.value = this.volumes.effects;
         this.musicGain.connect(this.context.destination);
         this.effectsGain.connect(this.context.destination);
       } catch (e) {
         this.context = null; // the game goes on silently
+        this.failed = true;
       }
+      return this.context;
     },
-    available() {
-      return this.context !== null;
+    decodingContext() {
+      if (!this.decoder) {
+        const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        this.decoder = Offline ? new Offline(2, 1, 44100) : this.playing();
+      }
+      return this.decoder;
     },
     has(path) {
       return this.buffers.has(path) || this.coming.has(path) || this.unspoken.has(path);
@@ -98,10 +121,12 @@
       return this.decoding.get(path);
     },
     async decode(path, bytes) {
-      if (!this.context) return;
+      if (!this.available()) return;
       try {
         const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-        this.buffers.set(path, await this.context.decodeAudioData(copy));
+        const context = this.decodingContext();
+        if (!context) return;
+        this.buffers.set(path, await context.decodeAudioData(copy));
       } catch (e) {
         // Left out: the game says once that it cannot play it.
       }
@@ -111,12 +136,16 @@
     },
     // Browsers start sound only from a touch or a key.
     unlock() {
+      const first = !this.touched;
       this.touched = true;
-      if (this.context && this.context.state === "suspended") this.context.resume().catch(() => {});
+      const context = this.playing();
+      if (context && context.state === "suspended") context.resume().catch(() => {});
+      const wanted = this.wantedMusic;
+      if (first && context && wanted) this.playMusic(wanted.path, wanted.loop);
     },
     playMusic(path, loop) {
       this.stopMusic();
-      if (!this.buffers.has(path)) {
+      if (!this.buffers.has(path) || !this.playing()) {
         this.wantedMusic = { path, loop };
         return;
       }
@@ -139,12 +168,13 @@
       this.music = null;
     },
     setMusicVolume(volume) {
+      this.volumes.music = volume;
       if (this.musicGain) this.musicGain.gain.value = volume;
     },
     playEffect(id, path, loop, pitch, pan, gain) {
       // Before the first touch sound cannot start, and an effect would only sound late, out of its
       // moment; from the touch on, the context is resuming and plays what it is given.
-      if (!this.touched || this.context.state === "closed") return;
+      if (!this.touched || !this.playing() || this.context.state === "closed") return;
       if (!this.buffers.has(path) && this.unspoken.has(path)) {
         // Spoken a moment later, once decoded, unless it was stopped meanwhile.
         const waiting = { stop() {} };
@@ -190,6 +220,7 @@
       for (const id of Array.from(this.effects.keys())) this.stopEffect(id);
     },
     setEffectsVolume(volume) {
+      this.volumes.effects = volume;
       if (this.effectsGain) this.effectsGain.gain.value = volume;
     },
     pause(paused) {
@@ -655,9 +686,11 @@
 
   window.Module = {
     arguments: ["--assets", ASSET_FOLDER, "--settings", SETTINGS_FOLDER, "--trace", "/dev/stdout"],
+    // The trace goes to the console only when asked for (?trace): a line logged for every event is a
+    // cost every frame pays.
     print: (line) => {
       traced(line);
-      console.log(line);
+      if (TRACE_TO_CONSOLE) console.log(line);
     },
     printErr: (line) => {
       page.warnings.push(line);
