@@ -11,6 +11,8 @@
   const MOST_SIDE = 16384;
   const MOST_PIXELS = 8192 * 8192;
   const PARALLEL_LOADS = 6;
+  // Sounds past this size (the music) are decoded when played, or streamed, not as they arrive.
+  const MOST_SOUND_DECODED_AHEAD = 256 * 1024;
   const TRACE_TO_CONSOLE = /[?&]trace\b/.test(location.search);
 
   // What the game did, for the browser test and for anyone looking in the console.
@@ -61,7 +63,8 @@
     buffers: new Map(),
     // Sounds of bundles still on their way, and the music asked for before its own came.
     coming: new Set(),
-    // Voice lines, in every language the game speaks: decoded when first spoken, from the game's files.
+    // Voice lines, in every language the game speaks, and the long pieces: decoded when first played,
+    // from the game's files (or streamed, as music).
     unspoken: new Set(),
     decoding: new Map(),
     wantedMusic: null,
@@ -145,6 +148,7 @@
     },
     playMusic(path, loop) {
       this.stopMusic();
+      if (this.unspoken.has(path) && this.playing()) return this.streamMusic(path, loop);
       if (!this.buffers.has(path) || !this.playing()) {
         this.wantedMusic = { path, loop };
         return;
@@ -156,6 +160,31 @@
       // On a context still waiting for the first touch this begins once it runs.
       source.start();
       this.music = source;
+    },
+    // A long piece plays from its file as the browser's media player decodes it, a little at a time:
+    // decoded whole it would take some 13 MiB for forty seconds.
+    streamMusic(path, loop) {
+      const type = { ".mp3": "audio/mpeg", ".ogg": "audio/ogg", ".wav": "audio/wav" }[path.slice(path.lastIndexOf(".")).toLowerCase()];
+      const url = URL.createObjectURL(new Blob([Module.FS.readFile(path)], { type }));
+      const element = new Audio(url);
+      element.loop = loop;
+      const source = this.context.createMediaElementSource(element);
+      source.connect(this.musicGain);
+      element.play().catch(() => {});
+      this.music = {
+        element,
+        stop() {
+          element.pause();
+          source.disconnect();
+          element.removeAttribute("src");
+          element.load();
+          URL.revokeObjectURL(url);
+        },
+      };
+    },
+    // How far the music being streamed has played, in seconds (0 for none or a decoded one).
+    streamedSeconds() {
+      return this.music && this.music.element ? this.music.element.currentTime : 0;
     },
     stopMusic() {
       this.wantedMusic = null;
@@ -360,9 +389,12 @@
     page.picturesOnTheSpot.push({ path: path.slice(ASSET_FOLDER.length + 1), ms: Math.round(ms * 10) / 10, scene: page.scene });
   }
 
+  // Each face's family is named before its load is awaited: faces load side by side, and two with
+  // one name would draw in whichever the browser picks.
+  let facesNamed = 0;
   async function registerFont(path, bytes) {
     try {
-      const family = "vorlentide-face-" + fontFamilies.length;
+      const family = "vorlentide-face-" + facesNamed++;
       const face = new FontFace(family, bytes.slice().buffer);
       await face.load();
       document.fonts.add(face);
@@ -380,9 +412,11 @@
     if (ext === ".png") return early ? decodePicture(path, bytes) : Promise.resolve();
     if (ext === ".ttf" || ext === ".otf" || ext === ".ttc") return registerFont(path, bytes);
     if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") {
-      if (!audio.isVoice(path)) return audio.decode(path, bytes);
+      if (!audio.isVoice(path) && bytes.length <= MOST_SOUND_DECODED_AHEAD) return audio.decode(path, bytes);
       audio.unspoken.add(path);
       audio.coming.delete(path);
+      const wanted = audio.wantedMusic;
+      if (wanted && wanted.path === path) audio.playMusic(path, wanted.loop);
     }
     return Promise.resolve();
   }
@@ -589,6 +623,38 @@
     for (let i = 0, n = width * height; i < n; i++) out[coverage + i] = rgba[i * 4 + 3];
   }
 
+  // Several glyphs side by side, each in its own cell with a gap after it (an overhang past its cell
+  // lands there, as it would past the edge of a canvas of its own), read back at once.
+  const MOST_GLYPH_STRIP = 8192;
+  function drawGlyphs(face, size, glyphs, height, originX, baseline, coverage) {
+    const gap = Math.ceil(size);
+    let strip = 0;
+    let count = 0;
+    while (count < glyphs.length && (count === 0 || strip + glyphs[count].width + gap <= MOST_GLYPH_STRIP))
+      strip += glyphs[count++].width + gap;
+    const context = scratch;
+    if (context.canvas.width < strip || context.canvas.height < height) {
+      context.canvas.width = Math.max(context.canvas.width, strip);
+      context.canvas.height = Math.max(context.canvas.height, height);
+    }
+    context.clearRect(0, 0, strip, height);
+    setFont(face, size);
+    context.textBaseline = "alphabetic";
+    context.textAlign = "left";
+    context.fillStyle = "#FFFFFF";
+    for (let i = 0, left = 0; i < count; left += glyphs[i].width + gap, i++)
+      context.fillText(String.fromCodePoint(glyphs[i].code), left + originX, baseline);
+    const rgba = context.getImageData(0, 0, strip, height).data;
+    const out = Module.HEAPU8;
+    let at = coverage;
+    for (let i = 0, left = 0; i < count; left += glyphs[i].width + gap, i++) {
+      const width = glyphs[i].width;
+      for (let y = 0; y < height; y++)
+        for (let x = 0, from = (y * strip + left) * 4 + 3; x < width; x++, from += 4) out[at++] = rgba[from];
+    }
+    if (count < glyphs.length) drawGlyphs(face, size, glyphs.slice(count), height, originX, baseline, at);
+  }
+
   // Yes on the exit card: an installed app's window closes where the browser lets it; a page, or a
   // window that stays, shows the goodbye card, and a tap on it starts the game again.
   function leave() {
@@ -699,7 +765,7 @@
     vtImages: new Map(),
     vtImageProblems: new Map(),
     vtAudio: audio,
-    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, assetsPending,
+    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, drawGlyphs, assetsPending,
               decodeAhead, decodedPixels, readOnTheSpot },
     preRun: [
       () => {

@@ -495,6 +495,15 @@ def check_phone_letterbox(page):
               {"width": DESIGN_WIDTH, "height": DESIGN_HEIGHT, "deviceScaleFactor": 1, "mobile": False})
 
 
+def check_fonts_apart(page):
+    """Every packaged font registered under a family of its own, each measuring text its own way."""
+    page.wait_for("window.vorlentide.assetsLoadedAt !== null", "every bundle", 60)
+    families = page.evaluate("[...document.fonts].map(f => f.family)")
+    check(len(families) >= 2 and len(set(families)) == len(families), f"fonts share a family: {families}")
+    widths = page.evaluate(f"[...Array({len(families)}).keys()].map(f => Module.vtPage.measure(f, 40, 'Photo frame').width)")
+    check(len(set(widths)) == len(widths), f"two fonts measure alike, one stands in for the other: {widths}")
+
+
 def check_settings_kept(page, url):
     stored = page.evaluate(
         "Object.keys(localStorage).filter(k => k.startsWith('vorlentide:'))"
@@ -774,6 +783,7 @@ class TabletRun:
         self.ahead = 0
         self.on_the_spot = []
         self.memory_peaks = {}
+        self.in_use_mib = {}
         server, url = serve(site)
         browser = Browser(tempfile.mkdtemp(dir=work, prefix="tablet-"), DESIGN_WIDTH, DESIGN_HEIGHT)
         memory = MemoryWatch(browser)
@@ -799,6 +809,7 @@ class TabletRun:
                 self.on_the_spot += page.evaluate("window.vorlentide.picturesOnTheSpot")
                 peaks = page.evaluate("window.vtMemoryPeaks")
                 self.memory_peaks = {k: max(v, self.memory_peaks.get(k, 0)) for k, v in peaks.items()}
+                self.in_use_mib[self.played[-1]] = peaks["inUse"] / 2**20
                 self.heap_mib = max(self.heap_mib, page.evaluate("Module.HEAPU8.length") / 2**20)
         finally:
             memory.stop()
@@ -821,7 +832,8 @@ class TabletRun:
         if self.memory_peaks:
             mib = {k: v / 2**20 for k, v in self.memory_peaks.items()}
             print(f"the game's memory at most: {mib['inUse']:.0f} MiB in use of {mib['heap']:.0f} MiB, pictures cached "
-                  f"{mib['cached']:.0f} MiB, decoded ahead and waiting {mib['ahead']:.0f} MiB")
+                  f"{mib['cached']:.0f} MiB, decoded ahead and waiting {mib['ahead']:.0f} MiB; in use at most per playthrough: "
+                  + ", ".join(f"{name[len('playthrough_'):-4]} {value:.0f}" for name, value in self.in_use_mib.items()))
         worst = max(self.on_the_spot, key=lambda p: p["ms"], default=None)
         print(f"pictures: {self.ahead} decoded ahead on the page's worker, {len(self.on_the_spot)} read on the spot"
               + (f" ({sum(p['ms'] for p in self.on_the_spot):.0f} ms in all, the longest {worst['path']} "
@@ -989,6 +1001,7 @@ def main():
         page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT)
         page.open(url)
         load_ms = page.evaluate("window.vorlentide.firstFrameAt")
+        check_fonts_apart(page)
         page.evaluate(RECORD_FRAMES)
         shots = {}
         still = StillScreen()

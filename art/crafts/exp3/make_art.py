@@ -366,8 +366,8 @@ def write_straws():
                f'stroke="none"/>')
     svg("goal_frame.svg", w, h, g(netback + "\n" + net + "\n" + left + "\n" + rightp),
         "the goal frame joined from two bent straws, with a net")
-    shadow = (f'    <path d="M 12 {h - 8} L 12 14 L {w - 12} 14 L {w - 12} {h - 8}" fill="none" stroke="{OUTLINE}" '
-              f'stroke-width="{STRAW + 6}" opacity="0.25" stroke-dasharray="12 9"/>')
+    shadow = (f'    <path d="M 12 {h - 8} L 12 14 L {w - 12} 14 L {w - 12} {h - 8}" fill="none" stroke="{WHITE}" '
+              f'stroke-width="{STRAW + 6}" opacity="0.55" stroke-dasharray="12 9"/>')
     svg("straw_shadow.svg", w, h, g(shadow), "where the two straws of one goal frame go")
 
 
@@ -442,16 +442,6 @@ def write_small():
     svg("box_glue.svg", 44, 34, g(body), "a blob of hot glue")
 
 
-def write_straw_board():
-    w, h = 1218, 500
-    body = (f'    <rect x="5" y="5" width="{w - 10}" height="{h - 10}" rx="44" fill="{CARD}" stroke-width="6"/>\n'
-            f'    <rect x="40" y="34" width="{w - 80}" height="{h - 68}" rx="30" fill="{PAPER}" stroke="{CARD_DARK}" '
-            f'stroke-width="4"/>\n'
-            f'    <path d="M 60 {h - 20} L {w - 60} {h - 20}" stroke="{CARD_DEEP}" stroke-width="8" opacity="0.5"/>\n'
-            f'    <path d="M 60 20 L 500 20" stroke="{WHITE}" stroke-width="7" opacity="0.45"/>')
-    svg("straw_board.svg", w, h, g(body), "the cardboard board on which the straws are joined")
-
-
 if __name__ == "__main__":
     write_box()
     write_green_roll()
@@ -459,6 +449,5 @@ if __name__ == "__main__":
     write_straws()
     write_panel()
     write_small()
-    write_straw_board()
     for k, (cx, cy, w, h) in enumerate(PIECES, start=1):
         print(f"piece {k}: centre ({cx:.1f}, {cy:.1f}), {w} x {h}")
