@@ -13,6 +13,7 @@
   const PARALLEL_LOADS = 6;
   // Sounds past this size (the music) are decoded when played, or streamed, not as they arrive.
   const MOST_SOUND_DECODED_AHEAD = 256 * 1024;
+  const TRACED = window.vtTrace === true || /(^#|&)trace\b/.test(location.hash) || /[?&]trace\b/.test(location.search);
   const TRACE_TO_CONSOLE = /[?&]trace\b/.test(location.search);
 
   // What the game did, for the browser test and for anyone looking in the console.
@@ -751,7 +752,10 @@
   const loading = loadAssets();
 
   window.Module = {
-    arguments: ["--assets", ASSET_FOLDER, "--settings", SETTINGS_FOLDER, "--trace", "/dev/stdout"],
+    // The game's trace only where asked for (#trace or ?trace, or window.vtTrace set before the page's
+    // scripts run, as the browser test does): written line by
+    // line through the page it is a cost every event pays, for no child.
+    arguments: ["--assets", ASSET_FOLDER, "--settings", SETTINGS_FOLDER].concat(TRACED ? ["--trace", "/dev/stdout"] : []),
     // The trace goes to the console only when asked for (?trace): a line logged for every event is a
     // cost every frame pays.
     print: (line) => {

@@ -165,6 +165,8 @@ class Page:
             self.call("Emulation.setCPUThrottlingRate", {"rate": throttle})
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
         self.call("Page.addScriptToEvaluateOnNewDocument", {"source": CALLBACK_METER})
+        # The page writes the game's trace, which the checks read, only when asked for.
+        self.call("Page.addScriptToEvaluateOnNewDocument", {"source": "window.vtTrace = true;"})
         self.rect = None
 
     def call(self, method, params=None, timeout=30):
