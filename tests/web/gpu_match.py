@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""The browser edition's GPU renderer against its software renderer, in headless Chromium (whose
+WebGL is its software GL there). Playthrough scripts are played with touches as in the browser test;
+at every step that keeps a screenshot the game draws the frame it shows twice, with WebGL and with
+the software renderer (the headless reference), and the two pictures are compared: the step fails
+below MIN_PSNR dB. The page must have taken WebGL 2 (WebGL 1 with ?renderer=webgl1), and
+?renderer=software must keep the 2D canvas. A still screen presents nothing on the GPU either.
+
+By default several crafts are played (some three minutes); --crafts all plays all ten, and --tablet
+plays them again on a cheap tablet (CPU throttled 6 times, density 2) with the GPU renderer and
+prints each scene's callback times."""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_test as bt  # noqa: E402
+
+MIN_PSNR = 40.0
+# (script, renderer switch, a screenshot after which nothing moves): every step of these in CI; the
+# render textures of the crayons' drawing, and WebGL 1 on the ball launcher.
+CI_PLAYS = [("playthrough_exp4.txt", "webgl2", "exp4_completion"), ("playthrough_exp7.txt", "webgl1", None)]
+
+MATCH = """(() => {
+  const out = Module._malloc(24);
+  try {
+    if (!Module._vt_web_match_renderers(out)) return null;
+    const at = out >> 3;
+    return [Module.HEAPF64[at], Module.HEAPF64[at + 1], Module.HEAPF64[at + 2]];
+  } finally {
+    Module._free(out);
+  }
+})()"""
+
+
+class MatchingPage(bt.Page):
+    """At each screenshot of a script, first the two renderers' pictures of the frame shown."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.matches = []
+
+    def screenshot(self, scale=0.25):
+        match = self.evaluate(MATCH)
+        bt.check(match is not None, "the page has no GPU renderer to compare")
+        self.matches.append(match)
+        return super().screenshot(scale)
+
+
+class StillOnGpu:
+    """The completion screen once still: the GPU renderer presents nothing while nothing changes."""
+
+    SECONDS = 2
+
+    def __init__(self):
+        self.presented = None
+
+    def __call__(self, page):
+        before = page.evaluate("vorlentide.presents")
+        time.sleep(self.SECONDS)
+        self.presented = page.evaluate("vorlentide.presents") - before
+        bt.check(self.presented == 0, f"the still completion screen presented {self.presented} frames on the GPU")
+
+
+def play(page, url, repo, script, renderer, still_shot):
+    page.evaluate("localStorage.clear(), true")
+    page.open(url + ("?renderer=webgl1" if renderer == "webgl1" else ""))
+    shown = page.evaluate("vorlentide.renderer")
+    bt.check(shown == renderer, f"{script}: the page draws with {shown}, not {renderer}")
+    page.matches = []
+    shots = {}
+    still = StillOnGpu()
+    bt.play_script(page, os.path.join(repo, "scripts", script), shots, {still_shot: still} if still_shot else {})
+    steps = list(shots)
+    bt.check(len(steps) == len(page.matches), f"{script}: {len(steps)} steps but {len(page.matches)} comparisons")
+    for step, data in shots.items():
+        bt.looks_like_the_game(data, step)
+    return list(zip(steps, page.matches)), still.presented
+
+
+def check_software_switch(page, url):
+    page.open(url + "?renderer=software")
+    shown = page.evaluate("vorlentide.renderer")
+    bt.check(shown == "software", f"?renderer=software drew with {shown}")
+    bt.check(page.evaluate(MATCH) is None, "?renderer=software still had a GPU renderer")
+    bt.looks_like_the_game(page.screenshot(), "software switch")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--site", required=True, help="the built web edition (scripts/build-web.sh)")
+    parser.add_argument("--repo", required=True)
+    parser.add_argument("--work", required=True, help="a scratch folder for the browser's profile and shots")
+    parser.add_argument("--crafts", choices=("ci", "all"), default="ci",
+                        help="several crafts (the default, some three minutes) or all ten (some twelve)")
+    parser.add_argument("--density", type=float, default=1, help="the screen's device pixel ratio")
+    parser.add_argument("--tablet", action="store_true",
+                        help="then all ten on the cheap tablet with the GPU renderer, with callback times")
+    args = parser.parse_args()
+    bt.check(os.path.exists(os.path.join(args.site, "index.html")), f"no web edition in {args.site}")
+    scripts_dir = os.path.join(args.repo, "scripts")
+    everything = sorted(n for n in os.listdir(scripts_dir) if n.startswith("playthrough_"))
+    chosen = {script: (renderer, still) for script, renderer, still in CI_PLAYS}
+    plays = CI_PLAYS if args.crafts == "ci" else [(n, *chosen.get(n, ("webgl2", None))) for n in everything]
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    server, url = bt.serve(args.site)
+    browser = bt.Browser(tempfile.mkdtemp(dir=args.work, prefix="profile-"), bt.DESIGN_WIDTH, bt.DESIGN_HEIGHT,
+                         webgl=True)
+    results = []
+    try:
+        page = MatchingPage(browser, bt.DESIGN_WIDTH, bt.DESIGN_HEIGHT, args.density)
+        page.open(url)  # each playthrough then starts the game afresh, its storage cleared
+        for script, renderer, still_shot in plays:
+            steps, still = play(page, url, args.repo, script, renderer, still_shot)
+            results.append((script, renderer, steps, still))
+            for step, (psnr, largest, far) in steps:
+                bt.check(psnr >= MIN_PSNR, f"{script} step {step}: the GPU's picture is {psnr:.1f} dB from the "
+                         f"software renderer's (at least {MIN_PSNR} dB), {far:.0f} pixels off by more than 16, "
+                         f"the largest difference {largest:.0f}")
+        check_software_switch(page, url)
+        tablet = bt.TabletRun(args.work, args.site, [os.path.join(scripts_dir, n) for n in everything],
+                              webgl=True) if args.tablet else None
+    except bt.Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        for line in browser.console[-20:]:
+            print("  console: " + line[:300], file=sys.stderr)
+        return 1
+    finally:
+        browser.close()
+        bt.stop_serving(server)
+        for name, data in bt.KEPT_SHOTS.items():
+            with open(os.path.join(args.work, name.replace(" ", "_") + ".png"), "wb") as f:
+                f.write(data)
+    print(f"GPU against software renderer at density {args.density:g}, each step at least {MIN_PSNR} dB PSNR:")
+    print(f"{'playthrough':<24}{'renderer':>9}{'steps':>7}{'worst dB':>10}{'worst step':>28}{'most off px':>13}")
+    for script, renderer, steps, still in results:
+        worst_step, (worst, _, _) = min(steps, key=lambda s: s[1][0])
+        most_off = max(far for _, (_, _, far) in steps)
+        print(f"{script:<24}{renderer:>9}{len(steps):>7}{worst:>10.1f}{worst_step:>28}{most_off:>13.0f}")
+    print("?renderer=software drew with the 2D canvas; the still completion screen presented nothing on the GPU")
+    if tablet:
+        tablet.report()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
