@@ -180,7 +180,8 @@ void Director::recordFrame(Image& frame, FrameCalls& out) {
             return;
         }
         calls = recordScene(*scene, toFrame, frame, kBlack);
-        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(firstVisibleCall(calls, frame)));
+        calls.erase(calls.begin(),
+                    calls.begin() + static_cast<std::ptrdiff_t>(firstVisibleCall(calls, frame)));
     };
     out.over.clear();
     out.overOpacity = 0;

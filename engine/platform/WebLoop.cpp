@@ -77,8 +77,8 @@ struct WebSession {
     Image frame; // drawn into by the software renderer; with the GPU only its size counts
     std::unique_ptr<GlCanvas> gpu;
     Director::FrameCalls calls, shownCalls; // the GPU's frame, and the one on the canvas
-    bool wholeUpload = true; // the canvas does not hold the frame yet
-    bool shownOnce = false;  // the first frame (the splash) is on the canvas
+    bool wholeUpload = true;                // the canvas does not hold the frame yet
+    bool shownOnce = false;                 // the first frame (the splash) is on the canvas
     std::vector<PageEvent> pending;
     double lastTime = 0;
     double owedTime = 0;
@@ -233,7 +233,8 @@ bool sameCalls(const std::vector<DrawCall>& x, const std::vector<DrawCall>& y) {
 void drawOnGpu(WebSession& s) {
     const double drawStart = emscripten_get_now();
     Director::instance().recordFrame(s.frame, s.calls);
-    const bool same = sameCalls(s.calls.under, s.shownCalls.under) && sameCalls(s.calls.over, s.shownCalls.over) &&
+    const bool same = sameCalls(s.calls.under, s.shownCalls.under) &&
+                      sameCalls(s.calls.over, s.shownCalls.over) &&
                       s.calls.overOpacity == s.shownCalls.overOpacity;
     if (same && !s.wholeUpload && !s.gpu->lostFrame()) return;
     s.gpu->draw(s.calls.under, s.calls.over, s.calls.overOpacity, s.frame.width(), s.frame.height(),
@@ -363,6 +364,18 @@ EMSCRIPTEN_KEEPALIVE int vt_web_match_renderers(double* out) {
     out[0] = match.psnr;
     out[1] = match.largestDifference;
     out[2] = match.farPixels;
+    return 1;
+}
+
+// The GPU renderer's textures: how many, their bytes and how many uploads were made; false without it.
+EMSCRIPTEN_KEEPALIVE int vt_web_gpu_textures(double* out) {
+    auto& s = vt::session();
+    if (!s || !s->gpu) return 0;
+    const vt::GlCanvas& gpu = *s->gpu;
+    out[0] = static_cast<double>(gpu.textures().count());
+    out[1] = static_cast<double>(gpu.textures().bytes());
+    out[2] = static_cast<double>(gpu.uploads());
+    out[3] = static_cast<double>(gpu.uploadedBytes());
     return 1;
 }
 

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+// The bodies below are JavaScript, kept out of the C++ formatting.
+// clang-format off
 // The page hands over its WebGL context (web/page.js decides between it and the 2D canvas); these set
 // it up and draw with it. The context's state lives in Module.vtGl.
 EM_JS(int, vt_gl_open, (), {
@@ -225,6 +227,8 @@ EM_JS(void, vt_gl_compare, (const uint8_t* pixels, int width, int height, double
     HEAPF64[(out >> 3) + 2] = far;
 });
 
+// clang-format on
+
 namespace vt {
 
 static_assert(sizeof(GlBatch) == 7 * sizeof(double), "batches go to the page as seven doubles each");
@@ -242,9 +246,13 @@ bool GlCanvas::lostFrame() const {
 void GlCanvas::upload(const std::vector<DrawCall>& calls, double now) {
     uploads_.clear();
     book_.need(calls, now, uploads_);
-    for (const GlTextureBook::Upload& u : uploads_)
+    for (const GlTextureBook::Upload& u : uploads_) {
+        ++uploadsMade_;
+        uploadedBytes_ +=
+            static_cast<uint64_t>(u.rowTo - u.rowFrom) * static_cast<uint64_t>(u.image->width()) * 4;
         vt_gl_upload(static_cast<double>(u.id), reinterpret_cast<const uint8_t*>(u.image->data()),
                      u.image->width(), u.image->height(), u.rowFrom, u.rowTo, u.fresh ? 1 : 0);
+    }
 }
 
 void GlCanvas::draw(const std::vector<DrawCall>& under, const std::vector<DrawCall>& over, float overOpacity,
@@ -275,7 +283,8 @@ void GlCanvas::draw(const std::vector<DrawCall>& under, const std::vector<DrawCa
 
 GlCanvas::Match GlCanvas::compareWith(const Image& reference) const {
     double out[3] = {0, 0, 0};
-    vt_gl_compare(reinterpret_cast<const uint8_t*>(reference.data()), reference.width(), reference.height(), out);
+    vt_gl_compare(reinterpret_cast<const uint8_t*>(reference.data()), reference.width(), reference.height(),
+                  out);
     return {out[0], static_cast<int>(out[1]), static_cast<int>(out[2])};
 }
 

@@ -30,6 +30,9 @@ class GlCanvas {
               int width, int height, double now);
 
     const GlTextureBook& textures() const { return book_; }
+    // Uploads made so far, and their bytes.
+    uint64_t uploads() const { return uploadsMade_; }
+    uint64_t uploadedBytes() const { return uploadedBytes_; }
 
     // How the frame just drawn compares with `reference` of the same size (for the tests).
     struct Match {
@@ -49,6 +52,7 @@ class GlCanvas {
     GlDrawList list_;
     std::vector<GlTextureBook::Upload> uploads_;
     std::vector<uint64_t> gone_;
+    uint64_t uploadsMade_ = 0, uploadedBytes_ = 0;
 };
 
 } // namespace vt

@@ -23,7 +23,9 @@ struct Window {
 bool windowOf(const Image& source, const Rect& requested, Window& out) {
     out = {0, 0, source.width(), source.height()};
     if (!requested.isEmpty()) {
-        const auto rounded = [](float v) { return static_cast<int>(std::clamp(std::round(v), -1.0e9f, 1.0e9f)); };
+        const auto rounded = [](float v) {
+            return static_cast<int>(std::clamp(std::round(v), -1.0e9f, 1.0e9f));
+        };
         out.x0 = std::max(0, rounded(requested.minX()));
         out.y0 = std::max(0, rounded(requested.minY()));
         out.x1 = std::min(source.width(), rounded(requested.maxX()));
@@ -36,12 +38,18 @@ bool windowOf(const Image& source, const Rect& requested, Window& out) {
 
 int glBlendFactor(BlendFactor factor) {
     switch (factor) {
-    case BlendFactor::Zero: return 0;
-    case BlendFactor::One: return 1;
-    case BlendFactor::SrcAlpha: return 0x0302;
-    case BlendFactor::OneMinusSrcAlpha: return 0x0303;
-    case BlendFactor::DstAlpha: return 0x0304;
-    case BlendFactor::OneMinusDstAlpha: return 0x0305;
+    case BlendFactor::Zero:
+        return 0;
+    case BlendFactor::One:
+        return 1;
+    case BlendFactor::SrcAlpha:
+        return 0x0302;
+    case BlendFactor::OneMinusSrcAlpha:
+        return 0x0303;
+    case BlendFactor::DstAlpha:
+        return 0x0304;
+    case BlendFactor::OneMinusDstAlpha:
+        return 0x0305;
     }
     return 1;
 }

@@ -25,6 +25,17 @@ MIN_PSNR = 40.0
 # render textures of the crayons' drawing, and WebGL 1 on the ball launcher.
 CI_PLAYS = [("playthrough_exp4.txt", "webgl2", "exp4_completion"), ("playthrough_exp7.txt", "webgl1", None)]
 
+TEXTURES = """(() => {
+  const out = Module._malloc(32);
+  try {
+    if (!Module._vt_web_gpu_textures(out)) return null;
+    const at = out >> 3;
+    return [0, 1, 2, 3].map((i) => Module.HEAPF64[at + i]);
+  } finally {
+    Module._free(out);
+  }
+})()"""
+
 MATCH = """(() => {
   const out = Module._malloc(24);
   try {
@@ -45,25 +56,39 @@ class MatchingPage(bt.Page):
         self.matches = []
 
     def screenshot(self, scale=0.25):
+        bt.check(self.evaluate("window.vtPlaying === true"),
+                 f"the page started again by itself before step {len(self.matches) + 1}")
         match = self.evaluate(MATCH)
-        bt.check(match is not None, "the page has no GPU renderer to compare")
+        bt.check(match is not None, f"the page has no GPU renderer to compare at step {len(self.matches) + 1}: "
+                 f"it draws with {self.evaluate('vorlentide.renderer')}")
         self.matches.append(match)
+        if os.environ.get("VT_GPU_DEBUG"):
+            print(len(self.matches), match, self.evaluate(TEXTURES), flush=True)
         return super().screenshot(scale)
 
 
 class StillOnGpu:
-    """The completion screen once still: the GPU renderer presents nothing while nothing changes."""
+    """Once the completion screen has settled (its buttons popped in, its stars gone), the GPU
+    renderer presents nothing while nothing changes."""
 
     SECONDS = 2
+    MOST_SETTLING = 10
 
     def __init__(self):
         self.presented = None
 
     def __call__(self, page):
+        deadline = time.monotonic() + self.MOST_SETTLING
         before = page.evaluate("vorlentide.presents")
-        time.sleep(self.SECONDS)
-        self.presented = page.evaluate("vorlentide.presents") - before
-        bt.check(self.presented == 0, f"the still completion screen presented {self.presented} frames on the GPU")
+        while True:
+            time.sleep(self.SECONDS)
+            after = page.evaluate("vorlentide.presents")
+            if after == before or time.monotonic() > deadline:
+                break
+            before = after
+        self.presented = after - before
+        bt.check(self.presented == 0, f"the completion screen went on presenting frames on the GPU: "
+                 f"{self.presented} in {self.SECONDS} s after {self.MOST_SETTLING} s to settle")
 
 
 def play(page, url, repo, script, renderer, still_shot):
@@ -71,6 +96,7 @@ def play(page, url, repo, script, renderer, still_shot):
     page.open(url + ("?renderer=webgl1" if renderer == "webgl1" else ""))
     shown = page.evaluate("vorlentide.renderer")
     bt.check(shown == renderer, f"{script}: the page draws with {shown}, not {renderer}")
+    page.evaluate("window.vtPlaying = true")
     page.matches = []
     shots = {}
     still = StillOnGpu()
