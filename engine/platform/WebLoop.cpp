@@ -237,8 +237,9 @@ void drawOnGpu(WebSession& s) {
                       sameCalls(s.calls.over, s.shownCalls.over) &&
                       s.calls.overOpacity == s.shownCalls.overOpacity;
     if (same && !s.wholeUpload && !s.gpu->lostFrame()) return;
-    s.gpu->draw(s.calls.under, s.calls.over, s.calls.overOpacity, s.frame.width(), s.frame.height(),
-                nowSeconds());
+    if (!s.gpu->draw(s.calls.under, s.calls.over, s.calls.overOpacity, s.frame.width(), s.frame.height(),
+                     nowSeconds()))
+        return;
     std::swap(s.calls, s.shownCalls);
     s.wholeUpload = false;
     s.shownOnce = true;
@@ -349,7 +350,8 @@ EMSCRIPTEN_KEEPALIVE void vt_web_dump() {
 
 // For the test of the GPU renderer: the frame the game shows now, drawn on the GPU and by the software
 // renderer (the headless reference), compared; `out` gets the PSNR in dB, the largest difference of a
-// channel and the pixels more than 16 off. False without the GPU renderer.
+// channel, the pixels more than 16 off and the box around them (x0, y0, x1, y1). False without the GPU
+// renderer.
 EMSCRIPTEN_KEEPALIVE int vt_web_match_renderers(double* out) {
     auto& s = vt::session();
     if (!s || s->stopped || !s->gpu || s->frame.empty()) return 0;
@@ -364,6 +366,9 @@ EMSCRIPTEN_KEEPALIVE int vt_web_match_renderers(double* out) {
     out[0] = match.psnr;
     out[1] = match.largestDifference;
     out[2] = match.farPixels;
+    const int far[4] = {match.far.x0, match.far.y0, match.far.x1, match.far.y1};
+    for (int i = 0; i < 4; ++i)
+        out[3 + i] = far[i];
     return 1;
 }
 

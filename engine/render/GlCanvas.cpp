@@ -201,12 +201,13 @@ EM_JS(void, vt_gl_draw,
 
 // The canvas's drawing buffer (just drawn) against `pixels`, a width x height frame, row 0 on top:
 // the peak signal-to-noise ratio over r, g and b in dB (1000 for equal pictures), the largest
-// difference of a channel and the pixels that differ by more than 16 in one, into `out`.
+// difference of a channel, the pixels that differ by more than 16 in one and the box around those
+// (x0, y0, x1, y1, row 0 on top), into `out`.
 EM_JS(void, vt_gl_compare, (const uint8_t* pixels, int width, int height, double* out), {
     const gl = Module.vtGl.gl, shown = new Uint8Array(width * height * 4);
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
     gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, shown);
-    let squares = 0, largest = 0, far = 0;
+    let squares = 0, largest = 0, far = 0, x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (let y = 0; y < height; y++) {
         const mine = (height - 1 - y) * width * 4, theirs = pixels + y * width * 4;
         for (let x = 0; x < width * 4; x += 4) {
@@ -218,13 +219,21 @@ EM_JS(void, vt_gl_compare, (const uint8_t* pixels, int width, int height, double
                 if (size > largest) largest = size;
                 if (size > 16) pixelFar = true;
             }
-            if (pixelFar) far++;
+            if (pixelFar) {
+                far++;
+                const px = x >> 2;
+                if (px < x0) x0 = px;
+                if (px >= x1) x1 = px + 1;
+                if (y < y0) y0 = y;
+                if (y >= y1) y1 = y + 1;
+            }
         }
     }
     const mse = squares / (width * height * 3);
     HEAPF64[out >> 3] = mse === 0 ? 1000 : 10 * Math.log10(255 * 255 / mse);
     HEAPF64[(out >> 3) + 1] = largest;
     HEAPF64[(out >> 3) + 2] = far;
+    [x0, y0, x1, y1].forEach((v, i) => { HEAPF64[(out >> 3) + 3 + i] = far ? v : 0; });
 });
 
 // clang-format on
@@ -255,10 +264,10 @@ void GlCanvas::upload(const std::vector<DrawCall>& calls, double now) {
     }
 }
 
-void GlCanvas::draw(const std::vector<DrawCall>& under, const std::vector<DrawCall>& over, float overOpacity,
+bool GlCanvas::draw(const std::vector<DrawCall>& under, const std::vector<DrawCall>& over, float overOpacity,
                     int width, int height, double now) {
     const int generation = vt_gl_generation();
-    if (generation < 0) return; // lost: drawn again once it is back
+    if (generation < 0) return false; // lost: drawn again once it is back
     if (generation != generation_) {
         book_.forgetAll();
         generation_ = generation;
@@ -279,13 +288,16 @@ void GlCanvas::draw(const std::vector<DrawCall>& under, const std::vector<DrawCa
     book_.release(now, gone_);
     for (const uint64_t id : gone_)
         vt_gl_release(static_cast<double>(id));
+    return true;
 }
 
 GlCanvas::Match GlCanvas::compareWith(const Image& reference) const {
-    double out[3] = {0, 0, 0};
+    double out[7] = {0, 0, 0, 0, 0, 0, 0};
     vt_gl_compare(reinterpret_cast<const uint8_t*>(reference.data()), reference.width(), reference.height(),
                   out);
-    return {out[0], static_cast<int>(out[1]), static_cast<int>(out[2])};
+    const auto whole = [](double v) { return static_cast<int>(v); };
+    return {
+        out[0], whole(out[1]), whole(out[2]), {whole(out[3]), whole(out[4]), whole(out[5]), whole(out[6])}};
 }
 
 } // namespace vt

@@ -25,8 +25,9 @@ class GlCanvas {
     // True when the canvas no longer shows the last frame drawn (the context was lost and is back).
     bool lostFrame() const;
     // Draws `under` into the `width` x `height` canvas and, at `overOpacity` > 0, `over` drawn on its
-    // own over it, as a cross-fade. `now` in seconds tells how long a texture went unused.
-    void draw(const std::vector<DrawCall>& under, const std::vector<DrawCall>& over, float overOpacity,
+    // own over it, as a cross-fade. `now` in seconds tells how long a texture went unused. False when
+    // nothing could be drawn (a lost context).
+    bool draw(const std::vector<DrawCall>& under, const std::vector<DrawCall>& over, float overOpacity,
               int width, int height, double now);
 
     const GlTextureBook& textures() const { return book_; }
@@ -39,6 +40,7 @@ class GlCanvas {
         double psnr = 0; // dB over r, g and b; 1000 when equal
         int largestDifference = 0;
         int farPixels = 0; // pixels with a channel more than 16 off
+        PixelRect far;     // around them
     };
     Match compareWith(const Image& reference) const;
 

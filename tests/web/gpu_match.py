@@ -6,7 +6,7 @@ the software renderer (the headless reference), and the two pictures are compare
 below MIN_PSNR dB. The page must have taken WebGL 2 (WebGL 1 with ?renderer=webgl1), and
 ?renderer=software must keep the 2D canvas. A still screen presents nothing on the GPU either.
 
-By default several crafts are played (some three minutes); --crafts all plays all ten, and --tablet
+By default two crafts are played (some three minutes); --crafts all plays all ten, and --tablet
 plays them again on a cheap tablet (CPU throttled 6 times, density 2) with the GPU renderer and
 prints each scene's callback times."""
 
@@ -22,8 +22,9 @@ import browser_test as bt  # noqa: E402
 
 MIN_PSNR = 40.0
 # (script, renderer switch, a screenshot after which nothing moves): every step of these in CI; the
-# render textures of the crayons' drawing, and WebGL 1 on the ball launcher.
-CI_PLAYS = [("playthrough_exp4.txt", "webgl2", "exp4_completion"), ("playthrough_exp7.txt", "webgl1", None)]
+# render textures of the crayons' drawing, and WebGL 1 on the photo frame, whose completion screen
+# settles as in the browser test.
+CI_PLAYS = [("playthrough_exp4.txt", "webgl2", None), ("playthrough_exp1.txt", "webgl1", "exp1_completion")]
 
 TEXTURES = """(() => {
   const out = Module._malloc(32);
@@ -37,11 +38,11 @@ TEXTURES = """(() => {
 })()"""
 
 MATCH = """(() => {
-  const out = Module._malloc(24);
+  const out = Module._malloc(56);
   try {
     if (!Module._vt_web_match_renderers(out)) return null;
     const at = out >> 3;
-    return [Module.HEAPF64[at], Module.HEAPF64[at + 1], Module.HEAPF64[at + 2]];
+    return Array.from(Module.HEAPF64.subarray(at, at + 7));
   } finally {
     Module._free(out);
   }
@@ -68,27 +69,28 @@ class MatchingPage(bt.Page):
 
 
 class StillOnGpu:
-    """Once the completion screen has settled (its buttons popped in, its stars gone), the GPU
-    renderer presents nothing while nothing changes."""
+    """The completion screen once its buttons have popped in: a GPU renderer that drew every frame
+    would present some 120 frames in two seconds; it presents none in a quiet stretch of two seconds
+    (one comes within a few, whatever now and then still sparkles)."""
 
     SECONDS = 2
-    MOST_SETTLING = 10
+    MOST_WAITED = 10
 
     def __init__(self):
         self.presented = None
+        self.settled_s = None
 
     def __call__(self, page):
-        deadline = time.monotonic() + self.MOST_SETTLING
-        before = page.evaluate("vorlentide.presents")
+        start = time.monotonic()
         while True:
+            before = page.evaluate("vorlentide.presents")
             time.sleep(self.SECONDS)
-            after = page.evaluate("vorlentide.presents")
-            if after == before or time.monotonic() > deadline:
+            self.presented = page.evaluate("vorlentide.presents") - before
+            if self.presented == 0 or time.monotonic() - start > self.MOST_WAITED:
                 break
-            before = after
-        self.presented = after - before
-        bt.check(self.presented == 0, f"the completion screen went on presenting frames on the GPU: "
-                 f"{self.presented} in {self.SECONDS} s after {self.MOST_SETTLING} s to settle")
+        self.settled_s = time.monotonic() - start - self.SECONDS
+        bt.check(self.presented == 0, f"the completion screen presented frames on the GPU in every two seconds "
+                 f"for {self.MOST_WAITED} s: {self.presented} in the last")
 
 
 def play(page, url, repo, script, renderer, still_shot):
@@ -101,11 +103,12 @@ def play(page, url, repo, script, renderer, still_shot):
     shots = {}
     still = StillOnGpu()
     bt.play_script(page, os.path.join(repo, "scripts", script), shots, {still_shot: still} if still_shot else {})
+    bt.check(not still_shot or still.presented == 0, f"{script}: the game never stopped at {still_shot}")
     steps = list(shots)
     bt.check(len(steps) == len(page.matches), f"{script}: {len(steps)} steps but {len(page.matches)} comparisons")
     for step, data in shots.items():
         bt.looks_like_the_game(data, step)
-    return list(zip(steps, page.matches)), still.presented
+    return list(zip(steps, page.matches)), still.settled_s
 
 
 def check_software_switch(page, url):
@@ -113,7 +116,7 @@ def check_software_switch(page, url):
     shown = page.evaluate("vorlentide.renderer")
     bt.check(shown == "software", f"?renderer=software drew with {shown}")
     bt.check(page.evaluate(MATCH) is None, "?renderer=software still had a GPU renderer")
-    bt.looks_like_the_game(page.screenshot(), "software switch")
+    bt.looks_like_the_game(bt.Page.screenshot(page), "software switch")
 
 
 def main():
@@ -121,8 +124,9 @@ def main():
     parser.add_argument("--site", required=True, help="the built web edition (scripts/build-web.sh)")
     parser.add_argument("--repo", required=True)
     parser.add_argument("--work", required=True, help="a scratch folder for the browser's profile and shots")
-    parser.add_argument("--crafts", choices=("ci", "all"), default="ci",
-                        help="several crafts (the default, some three minutes) or all ten (some twelve)")
+    parser.add_argument("--crafts", default="ci",
+                        help="ci: two crafts (the default, some three minutes); all: all ten (some twelve); or "
+                             "playthroughs by name, as exp1,exp7")
     parser.add_argument("--density", type=float, default=1, help="the screen's device pixel ratio")
     parser.add_argument("--tablet", action="store_true",
                         help="then all ten on the cheap tablet with the GPU renderer, with callback times")
@@ -131,7 +135,13 @@ def main():
     scripts_dir = os.path.join(args.repo, "scripts")
     everything = sorted(n for n in os.listdir(scripts_dir) if n.startswith("playthrough_"))
     chosen = {script: (renderer, still) for script, renderer, still in CI_PLAYS}
-    plays = CI_PLAYS if args.crafts == "ci" else [(n, *chosen.get(n, ("webgl2", None))) for n in everything]
+    if args.crafts == "ci":
+        plays = CI_PLAYS
+    else:
+        names = everything if args.crafts == "all" else [f"playthrough_{n}.txt" for n in args.crafts.split(",")]
+        for n in names:
+            bt.check(n in everything, f"no playthrough {n} in {scripts_dir}")
+        plays = [(n, *chosen.get(n, ("webgl2", None))) for n in names]
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
     server, url = bt.serve(args.site)
@@ -144,10 +154,10 @@ def main():
         for script, renderer, still_shot in plays:
             steps, still = play(page, url, args.repo, script, renderer, still_shot)
             results.append((script, renderer, steps, still))
-            for step, (psnr, largest, far) in steps:
+            for step, (psnr, largest, far, *box) in steps:
                 bt.check(psnr >= MIN_PSNR, f"{script} step {step}: the GPU's picture is {psnr:.1f} dB from the "
-                         f"software renderer's (at least {MIN_PSNR} dB), {far:.0f} pixels off by more than 16, "
-                         f"the largest difference {largest:.0f}")
+                         f"software renderer's (at least {MIN_PSNR} dB), {far:.0f} pixels off by more than 16 "
+                         f"in the canvas pixels {box} (x0, y0, x1, y1), the largest difference {largest:.0f}")
         check_software_switch(page, url)
         tablet = bt.TabletRun(args.work, args.site, [os.path.join(scripts_dir, n) for n in everything],
                               webgl=True) if args.tablet else None
@@ -163,12 +173,15 @@ def main():
             with open(os.path.join(args.work, name.replace(" ", "_") + ".png"), "wb") as f:
                 f.write(data)
     print(f"GPU against software renderer at density {args.density:g}, each step at least {MIN_PSNR} dB PSNR:")
-    print(f"{'playthrough':<24}{'renderer':>9}{'steps':>7}{'worst dB':>10}{'worst step':>28}{'most off px':>13}")
+    print(f"{'playthrough':<24}{'renderer':>9}{'steps':>7}{'worst dB':>10}{'worst step':>28}{'px > 16 off':>13}"
+          f"{'largest':>9}  where")
     for script, renderer, steps, still in results:
-        worst_step, (worst, _, _) = min(steps, key=lambda s: s[1][0])
-        most_off = max(far for _, (_, _, far) in steps)
-        print(f"{script:<24}{renderer:>9}{len(steps):>7}{worst:>10.1f}{worst_step:>28}{most_off:>13.0f}")
-    print("?renderer=software drew with the 2D canvas; the still completion screen presented nothing on the GPU")
+        worst_step, (worst, largest, far, *box) = min(steps, key=lambda s: s[1][0])
+        print(f"{script:<24}{renderer:>9}{len(steps):>7}{worst:>10.1f}{worst_step:>28}{far:>13.0f}{largest:>9.0f}"
+              f"  {[int(v) for v in box] if far else '-'}")
+    settled = ", ".join(f"{still:.1f}" for *_, still in results if still is not None)
+    print(f"?renderer=software drew with the 2D canvas; the completion screen presented nothing on the GPU "
+          f"for two seconds (from {settled} s after it settled)")
     if tablet:
         tablet.report()
     return 0
