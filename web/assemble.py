@@ -3,8 +3,9 @@
 manifest, the icons, the game's code and the packaged assets in a few bundles with their list.
 
 The assets travel in bundles, each named after a digest of its content (so a server may keep them
-for good): the start bundle holds what the splash shows and every small file; the pictures of each
-screen and craft follow in a bundle of their own, the sounds in one more. The service worker's cache
+for good): the start bundle holds what the splash shows and every small file; the font files follow
+first behind it (the splash writes no text), then the pictures of each screen and craft in a bundle
+of their own, the sounds in one more. The service worker's cache
 is named after a digest of everything in the folder, so a new build replaces the old cache and an
 unchanged one keeps it."""
 
@@ -19,10 +20,11 @@ import sys
 PAGE_FILES = ["index.html", "page.js", "decoder.js", "manifest.webmanifest"]
 CODE_FILES = ["vorlentide.js", "vorlentide.wasm"]
 ICON_SIZES = [192, 512]
-# The pictures the page itself shows (the goodbye card), served as files beside the bundles.
-PAGE_PICTURES = ["MS_play.png", "MS_BG.png", "EX_board.png"]
+# What the page itself shows (the goodbye card) and its own words, served as files beside the bundles.
+PAGE_PICTURES = ["MS_play.png", "MS_BG.png", "EX_board.png", "locale/web.json"]
 PICTURE_TYPES = (".png",)
 SOUND_TYPES = (".mp3", ".ogg", ".wav")
+FONT_TYPES = (".ttf", ".otf", ".ttc")
 # The prefetch lists whose pictures come first after the splash: the screens a child meets first.
 FIRST_LISTS = ["mainscreen", "levelmap", "particles", "intro", "activity", "completion", "exitcard"]
 
@@ -82,9 +84,10 @@ def group_assets(assets, entries):
             groups.append((group, chosen))
 
     lists = prefetch_lists(assets)
-    small = [e["name"] for e in entries if not e["name"].endswith(PICTURE_TYPES + SOUND_TYPES)]
+    small = [e["name"] for e in entries if not e["name"].endswith(PICTURE_TYPES + SOUND_TYPES + FONT_TYPES)]
     start = [n for manifest, names in lists if manifest in ("splash", "fonts") for n in names]
     take("start", start + small)
+    take("typefaces", [e["name"] for e in entries if e["name"].endswith(FONT_TYPES)])
     for manifest, names in lists:
         take(manifest, names)
     take("sounds", [e["name"] for e in entries if e["name"].endswith(SOUND_TYPES)])
@@ -130,6 +133,7 @@ def sync_page_pictures(assets, out):
     present = []
     for name in PAGE_PICTURES:
         if os.path.exists(os.path.join(assets, name)):
+            os.makedirs(os.path.dirname(os.path.join(target, name)), exist_ok=True)
             copy_if_changed(os.path.join(assets, name), os.path.join(target, name))
             present.append("assets/" + name)
     return present

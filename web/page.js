@@ -1,6 +1,6 @@
 // The page of the browser edition. It loads the packaged assets behind a progress bar while the code
-// compiles, hands them to the game (pictures decoded, fonts registered and sounds decoded by the
-// browser), carries the finger, the back key and the page's visibility to the game, shows its frames,
+// compiles, hands them to the game (the splash's pictures decoded, the rest decoded on its worker as
+// the game's scenes ask for them ahead, fonts registered and sounds decoded by the browser), carries the finger, the back key and the page's visibility to the game, shows its frames,
 // plays its sounds with Web Audio and says goodbye when the child leaves.
 "use strict";
 
@@ -11,6 +11,10 @@
   const MOST_SIDE = 16384;
   const MOST_PIXELS = 8192 * 8192;
   const PARALLEL_LOADS = 6;
+  // Sounds past this size (the music) are decoded when played, or streamed, not as they arrive.
+  const MOST_SOUND_DECODED_AHEAD = 256 * 1024;
+  const TRACED = window.vtTrace === true || /(^#|&)trace\b/.test(location.hash) || /[?&]trace\b/.test(location.search);
+  const TRACE_TO_CONSOLE = /[?&]trace\b/.test(location.search);
 
   // What the game did, for the browser test and for anyone looking in the console.
   const page = {
@@ -27,6 +31,9 @@
     assetsLoadedAt: null,
     assetsPending: 0,
     missingAssets: [],
+    // Pictures decoded on the worker ahead of their scene, and those the game had to read on the spot.
+    picturesAhead: 0,
+    picturesOnTheSpot: [],
     soundsStarted: 0,
     left: false,
   };
@@ -62,7 +69,8 @@
     buffers: new Map(),
     // Sounds of bundles still on their way, and the music asked for before its own came.
     coming: new Set(),
-    // Voice lines, in every language the game speaks: decoded when first spoken, from the game's files.
+    // Voice lines, in every language the game speaks, and the long pieces: decoded when first played,
+    // from the game's files (or streamed, as music).
     unspoken: new Set(),
     decoding: new Map(),
     wantedMusic: null,
@@ -71,21 +79,43 @@
     effectsGain: null,
     effects: new Map(),
     touched: false,
+    Context: null,
+    failed: false,
+    // Sounds are decoded by a context that plays nothing (quick to make); the one that plays is made
+    // at the first touch, which it needs to sound anyway: opening the audio device is a long task the
+    // page's start does not wait for.
+    decoder: null,
+    volumes: { music: 1, effects: 1 },
 
     start() {
+      this.Context = window.AudioContext || window.webkitAudioContext || null;
+    },
+    available() {
+      return this.Context !== null && !this.failed;
+    },
+    // The playing context, made on the first call after the first touch; null before or without one.
+    playing() {
+      if (this.context || !this.touched || !this.available()) return this.context;
       try {
-        const Context = window.AudioContext || window.webkitAudioContext;
-        this.context = new Context();
+        this.context = new this.Context();
         this.musicGain = this.context.createGain();
         this.effectsGain = this.context.createGain();
+        this.musicGain.gain.value = this.volumes.music;
+        this.effectsGain.gain.value = this.volumes.effects;
         this.musicGain.connect(this.context.destination);
         this.effectsGain.connect(this.context.destination);
       } catch (e) {
         this.context = null; // the game goes on silently
+        this.failed = true;
       }
+      return this.context;
     },
-    available() {
-      return this.context !== null;
+    decodingContext() {
+      if (!this.decoder) {
+        const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        this.decoder = Offline ? new Offline(2, 1, 44100) : this.playing();
+      }
+      return this.decoder;
     },
     has(path) {
       return this.buffers.has(path) || this.coming.has(path) || this.unspoken.has(path);
@@ -100,10 +130,12 @@
       return this.decoding.get(path);
     },
     async decode(path, bytes) {
-      if (!this.context) return;
+      if (!this.available()) return;
       try {
         const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-        this.buffers.set(path, await this.context.decodeAudioData(copy));
+        const context = this.decodingContext();
+        if (!context) return;
+        this.buffers.set(path, await context.decodeAudioData(copy));
       } catch (e) {
         // Left out: the game says once that it cannot play it.
       }
@@ -113,12 +145,17 @@
     },
     // Browsers start sound only from a touch or a key.
     unlock() {
+      const first = !this.touched;
       this.touched = true;
-      if (this.context && this.context.state === "suspended") this.context.resume().catch(() => {});
+      const context = this.playing();
+      if (context && context.state === "suspended") context.resume().catch(() => {});
+      const wanted = this.wantedMusic;
+      if (first && context && wanted) this.playMusic(wanted.path, wanted.loop);
     },
     playMusic(path, loop) {
       this.stopMusic();
-      if (!this.buffers.has(path)) {
+      if (this.unspoken.has(path) && this.playing()) return this.streamMusic(path, loop);
+      if (!this.buffers.has(path) || !this.playing()) {
         this.wantedMusic = { path, loop };
         return;
       }
@@ -129,6 +166,31 @@
       // On a context still waiting for the first touch this begins once it runs.
       source.start();
       this.music = source;
+    },
+    // A long piece plays from its file as the browser's media player decodes it, a little at a time:
+    // decoded whole it would take some 13 MiB for forty seconds.
+    streamMusic(path, loop) {
+      const type = { ".mp3": "audio/mpeg", ".ogg": "audio/ogg", ".wav": "audio/wav" }[path.slice(path.lastIndexOf(".")).toLowerCase()];
+      const url = URL.createObjectURL(new Blob([Module.FS.readFile(path)], { type }));
+      const element = new Audio(url);
+      element.loop = loop;
+      const source = this.context.createMediaElementSource(element);
+      source.connect(this.musicGain);
+      element.play().catch(() => {});
+      this.music = {
+        element,
+        stop() {
+          element.pause();
+          source.disconnect();
+          element.removeAttribute("src");
+          element.load();
+          URL.revokeObjectURL(url);
+        },
+      };
+    },
+    // How far the music being streamed has played, in seconds (0 for none or a decoded one).
+    streamedSeconds() {
+      return this.music && this.music.element ? this.music.element.currentTime : 0;
     },
     stopMusic() {
       this.wantedMusic = null;
@@ -141,12 +203,13 @@
       this.music = null;
     },
     setMusicVolume(volume) {
+      this.volumes.music = volume;
       if (this.musicGain) this.musicGain.gain.value = volume;
     },
     playEffect(id, path, loop, pitch, pan, gain) {
       // Before the first touch sound cannot start, and an effect would only sound late, out of its
       // moment; from the touch on, the context is resuming and plays what it is given.
-      if (!this.touched || this.context.state === "closed") return;
+      if (!this.touched || !this.playing() || this.context.state === "closed") return;
       if (!this.buffers.has(path) && this.unspoken.has(path)) {
         // Spoken a moment later, once decoded, unless it was stopped meanwhile.
         const waiting = { stop() {} };
@@ -192,6 +255,7 @@
       for (const id of Array.from(this.effects.keys())) this.stopEffect(id);
     },
     setEffectsVolume(volume) {
+      this.volumes.effects = volume;
       if (this.effectsGain) this.effectsGain.gain.value = volume;
     },
     pause(paused) {
@@ -248,21 +312,95 @@
     }
   }
 
-  // Each picture is kept as the premultiplied pixels the game takes, so that taking one is a copy.
-  async function decodePicture(path, bytes) {
+  function tooLarge(bytes) {
     const size = pngSize(bytes);
-    if (size && (size.width > MOST_SIDE || size.height > MOST_SIDE || size.width * size.height > MOST_PIXELS)) {
-      Module.vtImageProblems.set(path, "unsupported picture size");
-      return;
-    }
-    const picture = decoder ? await decoder(bytes.slice()) : await decodeHere(bytes);
-    if (picture.error) Module.vtImageProblems.set(path, picture.error);
-    else Module.vtImages.set(path, { width: picture.width, height: picture.height, pixels: new Uint8Array(picture.pixels.buffer || picture.pixels) });
+    return size && (size.width > MOST_SIDE || size.height > MOST_SIDE || size.width * size.height > MOST_PIXELS);
   }
 
+  async function decodeBytes(bytes) {
+    if (tooLarge(bytes)) return { error: "unsupported picture size" };
+    const picture = decoder ? await decoder(bytes) : await decodeHere(bytes);
+    if (picture.error) return picture;
+    return { width: picture.width, height: picture.height, pixels: new Uint8Array(picture.pixels.buffer || picture.pixels) };
+  }
+
+  // The splash's pictures, decoded before the game starts and kept as the premultiplied pixels the
+  // game takes (and then forgets), so that its first frame waits for no decoding.
+  async function decodePicture(path, bytes) {
+    const picture = await decodeBytes(bytes.slice());
+    if (picture.error) Module.vtImageProblems.set(path, picture.error);
+    else Module.vtImages.set(path, picture);
+  }
+
+  // What the game's scenes ask for ahead, decoded on the worker one or two at a time in the order
+  // asked, each handed to the game as soon as it is done. A picture the game took meanwhile (it read
+  // it itself) or no longer wants is skipped; one whose bundle is still coming waits for it.
+  const ahead = { queue: [], waiting: [], busy: 0, pixels: null };
+  const MOST_DECODING_AHEAD = 2;
+
+  // Calls the game with these strings in its memory for the length of the call (null stays null).
+  function withStrings(strings, call) {
+    const pointers = strings.map((text) => (text === null ? 0 : Module.allocateUTF8(text)));
+    try {
+      return call(...pointers);
+    } finally {
+      for (const pointer of pointers) if (pointer) Module._free(pointer);
+    }
+  }
+
+  function decodeAhead(name, path) {
+    ahead.queue.push({ name, path });
+    pumpAhead();
+  }
+
+  function pumpAhead() {
+    while (ahead.busy < MOST_DECODING_AHEAD && ahead.queue.length > 0) {
+      const job = ahead.queue.shift();
+      if (!withStrings([job.name], (name) => Module._vt_web_picture_wanted(name))) continue;
+      let bytes = null;
+      try {
+        bytes = Module.FS.readFile(job.path);
+      } catch (e) {
+        if (page.assetsPending > 0) ahead.waiting.push(job); // its bundle is on the way
+        continue;
+      }
+      ahead.busy++;
+      decodeBytes(bytes).then((picture) => {
+        ahead.busy--;
+        handIn(job.name, picture);
+        pumpAhead();
+      });
+    }
+  }
+
+  function handIn(name, picture) {
+    ahead.pixels = picture.pixels || null;
+    withStrings([name, picture.error || null], (namePointer, problem) =>
+      Module._vt_web_picture_decoded(namePointer, picture.width || 0, picture.height || 0, problem));
+    ahead.pixels = null;
+    if (!picture.error) page.picturesAhead++;
+  }
+
+  function retryWaitingPictures() {
+    ahead.queue.unshift(...ahead.waiting);
+    ahead.waiting = [];
+    pumpAhead();
+  }
+
+  function decodedPixels() {
+    return ahead.pixels;
+  }
+
+  function readOnTheSpot(path, ms) {
+    page.picturesOnTheSpot.push({ path: path.slice(ASSET_FOLDER.length + 1), ms: Math.round(ms * 10) / 10, scene: page.scene });
+  }
+
+  // Each face's family is named before its load is awaited: faces load side by side, and two with
+  // one name would draw in whichever the browser picks.
+  let facesNamed = 0;
   async function registerFont(path, bytes) {
     try {
-      const family = "vorlentide-face-" + fontFamilies.length;
+      const family = "vorlentide-face-" + facesNamed++;
       const face = new FontFace(family, bytes.slice().buffer);
       await face.load();
       document.fonts.add(face);
@@ -273,14 +411,18 @@
     }
   }
 
-  function prepare(path, bytes) {
+  // Of the pictures only the splash's are decoded up front; the rest wait in the file system for the
+  // scenes that ask for them.
+  function prepare(path, bytes, early) {
     const ext = path.slice(path.lastIndexOf(".")).toLowerCase();
-    if (ext === ".png") return decodePicture(path, bytes);
+    if (ext === ".png") return early ? decodePicture(path, bytes) : Promise.resolve();
     if (ext === ".ttf" || ext === ".otf" || ext === ".ttc") return registerFont(path, bytes);
     if (ext === ".mp3" || ext === ".ogg" || ext === ".wav") {
-      if (!audio.isVoice(path)) return audio.decode(path, bytes);
+      if (!audio.isVoice(path) && bytes.length <= MOST_SOUND_DECODED_AHEAD) return audio.decode(path, bytes);
       audio.unspoken.add(path);
       audio.coming.delete(path);
+      const wanted = audio.wantedMusic;
+      if (wanted && wanted.path === path) audio.playMusic(path, wanted.loop);
     }
     return Promise.resolve();
   }
@@ -311,12 +453,12 @@
   }
 
   // A few at a time: the browser decodes pictures on its own threads.
-  async function prepareAll(files) {
+  async function prepareAll(files, early) {
     let next = 0;
     async function worker() {
       while (next < files.length) {
         const file = files[next++];
-        await prepare(file.path, file.bytes);
+        await prepare(file.path, file.bytes, early);
       }
     }
     const workers = [];
@@ -339,7 +481,7 @@
         if (/\.(mp3|ogg|wav)$/i.test(file.name)) audio.coming.add(ASSET_FOLDER + "/" + file.name);
     const start = first ? unpack(first, await fetchBytes(first.url)) : [];
     showProgress(0.5);
-    await prepareAll(start);
+    await prepareAll(start, true);
     showProgress(1);
     page.startLoadedAt = performance.now();
     page.assetsPending = others.length;
@@ -358,8 +500,9 @@
         const files = unpack(others[i], bytes);
         await writeReady;
         await writeFilesInSteps(files);
-        await prepareAll(files);
+        await prepareAll(files, false);
         page.assetsPending--;
+        retryWaitingPictures();
       }
       page.assetsLoadedAt = performance.now();
     })();
@@ -478,10 +621,12 @@
     }
   }
 
-  // The premultiplied pixels of a decoded picture into the game's memory.
+  // The premultiplied pixels of a picture decoded while loading into the game's memory, which keeps
+  // them from now on.
   function readImage(path, pixels, width, height) {
     const picture = Module.vtImages.get(path);
     Module.HEAPU8.set(picture.pixels.subarray(0, width * height * 4), pixels);
+    Module.vtImages.delete(path);
   }
 
   // While bundles are still coming the game's clock is held, so no screen asks for what is not there.
@@ -519,6 +664,38 @@
     const rgba = context.getImageData(0, 0, width, height).data;
     const out = Module.HEAPU8;
     for (let i = 0, n = width * height; i < n; i++) out[coverage + i] = rgba[i * 4 + 3];
+  }
+
+  // Several glyphs side by side, each in its own cell with a gap after it (an overhang past its cell
+  // lands there, as it would past the edge of a canvas of its own), read back at once.
+  const MOST_GLYPH_STRIP = 8192;
+  function drawGlyphs(face, size, glyphs, height, originX, baseline, coverage) {
+    const gap = Math.ceil(size);
+    let strip = 0;
+    let count = 0;
+    while (count < glyphs.length && (count === 0 || strip + glyphs[count].width + gap <= MOST_GLYPH_STRIP))
+      strip += glyphs[count++].width + gap;
+    const context = scratch;
+    if (context.canvas.width < strip || context.canvas.height < height) {
+      context.canvas.width = Math.max(context.canvas.width, strip);
+      context.canvas.height = Math.max(context.canvas.height, height);
+    }
+    context.clearRect(0, 0, strip, height);
+    setFont(face, size);
+    context.textBaseline = "alphabetic";
+    context.textAlign = "left";
+    context.fillStyle = "#FFFFFF";
+    for (let i = 0, left = 0; i < count; left += glyphs[i].width + gap, i++)
+      context.fillText(String.fromCodePoint(glyphs[i].code), left + originX, baseline);
+    const rgba = context.getImageData(0, 0, strip, height).data;
+    const out = Module.HEAPU8;
+    let at = coverage;
+    for (let i = 0, left = 0; i < count; left += glyphs[i].width + gap, i++) {
+      const width = glyphs[i].width;
+      for (let y = 0; y < height; y++)
+        for (let x = 0, from = (y * strip + left) * 4 + 3; x < width; x++, from += 4) out[at++] = rgba[from];
+    }
+    if (count < glyphs.length) drawGlyphs(face, size, glyphs.slice(count), height, originX, baseline, at);
   }
 
   // Yes on the exit card: an installed app's window closes where the browser lets it; a page, or a
@@ -621,10 +798,15 @@
   const loading = loadAssets();
 
   window.Module = {
-    arguments: ["--assets", ASSET_FOLDER, "--settings", SETTINGS_FOLDER, "--trace", "/dev/stdout"],
+    // The game's trace only where asked for (#trace or ?trace, or window.vtTrace set before the page's
+    // scripts run, as the browser test does): written line by
+    // line through the page it is a cost every event pays, for no child.
+    arguments: ["--assets", ASSET_FOLDER, "--settings", SETTINGS_FOLDER].concat(TRACED ? ["--trace", "/dev/stdout"] : []),
+    // The trace goes to the console only when asked for (?trace): a line logged for every event is a
+    // cost every frame pays.
     print: (line) => {
       traced(line);
-      console.log(line);
+      if (TRACE_TO_CONSOLE) console.log(line);
     },
     printErr: (line) => {
       page.warnings.push(line);
@@ -633,7 +815,8 @@
     vtImages: new Map(),
     vtImageProblems: new Map(),
     vtAudio: audio,
-    vtPage: { placeCanvas, glContext, glFailed, present, presented, leave, readImage, fontFace, measure, drawGlyph, assetsPending },
+    vtPage: { placeCanvas, glContext, glFailed, present, presented, leave, readImage, fontFace, measure, drawGlyph,
+              drawGlyphs, assetsPending, decodeAhead, decodedPixels, readOnTheSpot },
     preRun: [
       () => {
         Module.addRunDependency("vorlentide-assets");

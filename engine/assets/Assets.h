@@ -42,6 +42,8 @@ class Assets {
     static std::string prefetchListName(const std::string& manifest);
     size_t prefetchPendingCount() const { return prefetch_.pendingCount(); }
     size_t prefetchedCount() const { return prefetch_.decodedCount(); }
+    // Where a decoder outside the engine (the browser page's worker) hands in what was asked ahead.
+    PicturePrefetch& picturePrefetch() { return prefetch_; }
     // Cached by name; a missing or broken file gives a small white burst.
     std::shared_ptr<const ParticleConfig> particleConfig(const std::string& name);
     // Whole file as text; nothing (and a reason in `error`) when it is missing or the name is unsafe.

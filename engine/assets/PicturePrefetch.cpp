@@ -11,6 +11,10 @@
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define VT_PREFETCH_THREADS 0
+#include <emscripten.h>
+// The page decodes `path` on its worker and hands it in as `name` (web/page.js).
+EM_JS(void, vt_web_decode_ahead, (const char* name, const char* path),
+      { Module.vtPage.decodeAhead(UTF8ToString(name), UTF8ToString(path)); });
 #else
 #define VT_PREFETCH_THREADS 1
 #endif
@@ -33,7 +37,13 @@ bool PicturePrefetch::known(const std::string& name) const {
 }
 
 void PicturePrefetch::request(const std::vector<std::pair<std::string, std::string>>& pictures) {
-    if constexpr (VT_PREFETCH_THREADS == 0) return;
+#if VT_PREFETCH_THREADS == 0
+    for (const auto& [name, path] : pictures)
+        if (!known(name)) {
+            queue_.push_back({name, path, retirements_, ++requests_});
+            vt_web_decode_ahead(name.c_str(), path.c_str());
+        }
+#else
     std::lock_guard lock(mutex_);
     for (const auto& [name, path] : pictures)
         if (!known(name)) queue_.push_back({name, path, retirements_, ++requests_});
@@ -43,6 +53,22 @@ void PicturePrefetch::request(const std::vector<std::pair<std::string, std::stri
         worker_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
+#endif
+}
+
+bool PicturePrefetch::wanted(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(queue_.begin(), queue_.end(), [&](const Job& job) { return job.name == name; });
+}
+
+bool PicturePrefetch::deliver(const std::string& name, Decoded decoded) {
+    std::lock_guard lock(mutex_);
+    const auto job = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; });
+    if (job == queue_.end()) return false;
+    results_.insert_or_assign(name, Result{std::move(decoded), job->requestedAt, job->order});
+    queue_.erase(job);
+    keepWithinBudgetLocked(name);
+    return true;
 }
 
 // The worker takes only time the game leaves idle: on one core it must never delay a frame.

@@ -1,7 +1,8 @@
 #pragma once
 // Decodes pictures on one background thread ahead of their first use. The worker only decodes: it
 // never logs and never touches the texture cache; the main thread takes each result when it asks for
-// the picture. Without threads (the browser build) nothing is decoded ahead.
+// the picture. The browser build has no threads: there the page decodes the queued pictures on its own
+// worker and hands each one in with `deliver`.
 
 #include "engine/render/Image.h"
 
@@ -41,6 +42,11 @@ class PicturePrefetch {
     void sceneRetired();
     // Drops the queue and every result and stops the worker (joined); a later request restarts it.
     void reset();
+    // True while `name` is queued: requested, not yet decoded, taken or dropped.
+    bool wanted(const std::string& name) const;
+    // A picture decoded elsewhere (the page's worker) for a queued request: kept for `take` like one
+    // decoded here. False, and nothing kept, when it is no longer wanted.
+    bool deliver(const std::string& name, Decoded decoded);
     // Pictures requested and not yet taken or dropped: queued, being decoded or decoded.
     size_t pendingCount() const;
     // Pictures decoded and waiting to be taken.

@@ -9,11 +9,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -46,6 +49,19 @@ EM_JS(void, vt_font_glyph,
       {
           Module.vtPage.drawGlyph(face, size, String.fromCodePoint(c), coverage, width, height, originX,
                                   baseline);
+      });
+
+// Coverage of several glyphs drawn side by side on the page's canvas and read back at once, each
+// `widths[i]` x `height` bytes one after another into `coverage`, every pen at (originX, baseline) of
+// its own cell.
+EM_JS(void, vt_font_glyphs,
+      (int face, double size, const int* codes, const int* widths, int count, int height, double originX,
+       double baseline, uint8_t* coverage),
+      {
+          const glyphs = [];
+          for (let i = 0; i < count; i++)
+              glyphs.push({code : HEAP32[(codes >> 2) + i], width : HEAP32[(widths >> 2) + i]});
+          Module.vtPage.drawGlyphs(face, size, glyphs, height, originX, baseline, coverage);
       });
 
 namespace vt {
@@ -88,7 +104,67 @@ struct OutlineFont::Face {
     float size = 24;
     float ascent = 0, descent = 0;
     std::map<std::pair<float, char32_t>, float> advances;
+    std::map<std::tuple<float, char32_t, char32_t>, float> kernings;
     std::optional<FontCoverage> coverage;
+    // Each glyph's coverage as the page drew it, so that a label built again (or another with the same
+    // letters) reads nothing back from the page's canvas: that read-back is most of a label's time.
+    std::map<std::pair<float, char32_t>, std::vector<uint8_t>> glyphs;
+    size_t glyphBytes = 0;
+    static constexpr size_t kMostGlyphBytes = size_t{4} << 20;
+
+    // The cell a glyph is drawn in: room around the pen for overhangs on every side.
+    float pad() const { return std::ceil(size / 2); }
+    int cellWidth(float advance) const { return static_cast<int>(std::ceil(advance + 2 * pad())); }
+    int cellHeight() const { return static_cast<int>(std::ceil(ascent + descent + 2 * pad())); }
+    float cellBaseline() const { return pad() + std::ceil(ascent); }
+
+    void keep(char32_t c, std::vector<uint8_t> drawn) {
+        if (glyphBytes + drawn.size() > kMostGlyphBytes) {
+            glyphs.clear();
+            glyphBytes = 0;
+        }
+        glyphBytes += drawn.size();
+        glyphs.emplace(std::make_pair(size, c), std::move(drawn));
+    }
+
+    // Draws the glyphs of `run` not kept yet in one go (a read-back from the page's canvas costs about
+    // as much for one glyph as for a row of them).
+    void drawAhead(const std::u32string& run, const std::function<float(char32_t)>& advanceOf) {
+        std::vector<int> codes, widths;
+        for (const char32_t c : run) {
+            if (glyphs.contains({size, c}) ||
+                std::find(codes.begin(), codes.end(), static_cast<int>(c)) != codes.end())
+                continue;
+            const int width = cellWidth(advanceOf(c));
+            if (width <= 0) continue;
+            codes.push_back(static_cast<int>(c));
+            widths.push_back(width);
+        }
+        const int height = cellHeight();
+        if (codes.size() < 2 || height <= 0) return;
+        size_t total = 0;
+        for (const int width : widths)
+            total += static_cast<size_t>(width) * static_cast<size_t>(height);
+        std::vector<uint8_t> drawn(total);
+        vt_font_glyphs(id, size, codes.data(), widths.data(), static_cast<int>(codes.size()), height, pad(),
+                       cellBaseline(), drawn.data());
+        size_t at = 0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const size_t bytes = static_cast<size_t>(widths[i]) * static_cast<size_t>(height);
+            keep(static_cast<char32_t>(codes[i]), {drawn.begin() + static_cast<std::ptrdiff_t>(at),
+                                                   drawn.begin() + static_cast<std::ptrdiff_t>(at + bytes)});
+            at += bytes;
+        }
+    }
+
+    const std::vector<uint8_t>& glyph(char32_t c, int width, int height, float pad, float baseline) {
+        const auto key = std::make_pair(size, c);
+        if (auto found = glyphs.find(key); found != glyphs.end()) return found->second;
+        std::vector<uint8_t> drawn(static_cast<size_t>(width) * static_cast<size_t>(height));
+        vt_font_glyph(id, size, static_cast<int>(c), drawn.data(), width, height, pad, baseline);
+        keep(c, std::move(drawn));
+        return glyphs.find(key)->second;
+    }
 
     // Lays `coverage` (width x height bytes) over `target` with its top-left corner at (left, top).
     static void cover(Image& target, const std::vector<uint8_t>& coverage, int width, int height, int left,
@@ -153,21 +229,22 @@ float OutlineFont::advance(char32_t c) {
 }
 
 float OutlineFont::kerning(char32_t left, char32_t right) {
+    const auto key = std::make_tuple(face_->size, left, right);
+    if (auto found = face_->kernings.find(key); found != face_->kernings.end()) return found->second;
     const double pair =
         vt_font_width(face_->id, face_->size, static_cast<int>(left), static_cast<int>(right));
-    return static_cast<float>(pair) - advance(left) - advance(right);
+    const float kerning = static_cast<float>(pair) - advance(left) - advance(right);
+    face_->kernings.emplace(key, kerning);
+    return kerning;
 }
 
 void OutlineFont::draw(Image& target, char32_t c, float penX, float baseline) {
-    // Room around the pen for overhangs on every side.
-    const float pad = std::ceil(face_->size / 2);
-    const int width = static_cast<int>(std::ceil(advance(c) + 2 * pad));
-    const int height = static_cast<int>(std::ceil(face_->ascent + face_->descent + 2 * pad));
+    const float pad = face_->pad();
+    const int width = face_->cellWidth(advance(c));
+    const int height = face_->cellHeight();
     if (width <= 0 || height <= 0) return;
-    std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height));
-    const float glyphBaseline = pad + std::ceil(face_->ascent);
-    vt_font_glyph(face_->id, face_->size, static_cast<int>(c), coverage.data(), width, height, pad,
-                  glyphBaseline);
+    const float glyphBaseline = face_->cellBaseline();
+    const std::vector<uint8_t>& coverage = face_->glyph(c, width, height, pad, glyphBaseline);
     Face::cover(target, coverage, width, height, static_cast<int>(std::lround(penX - pad)),
                 static_cast<int>(std::lround(baseline - glyphBaseline)));
 }
@@ -188,7 +265,10 @@ float OutlineFont::runWidth(const std::u32string& run) {
 }
 
 void OutlineFont::drawRun(Image& target, const std::u32string& run, float penX, float baseline) {
-    if (!runNeedsShaping(run)) return GlyphFont::drawRun(target, run, penX, baseline);
+    if (!runNeedsShaping(run)) {
+        face_->drawAhead(run, [this](char32_t c) { return advance(c); });
+        return GlyphFont::drawRun(target, run, penX, baseline);
+    }
     const float pad = std::ceil(face_->size / 2);
     const int width = static_cast<int>(std::ceil(runWidth(run) + 2 * pad));
     const int height = static_cast<int>(std::ceil(face_->ascent + face_->descent + 2 * pad));

@@ -1,21 +1,25 @@
 #if defined(__EMSCRIPTEN__)
 
-// The browser edition decodes pictures with the browser's own decoder, off the main thread, while the
-// page loads (web/page.js, web/decoder.js); this copies the premultiplied pixels in by path. Saving
-// writes plain stored-deflate PNG files.
+// The browser edition decodes the splash's pictures with the browser's own decoder, off the main
+// thread, while the page loads (web/page.js, web/decoder.js), and the pictures a scene asks for ahead
+// on the same worker (engine/assets/WebPictures.cpp). Whatever is needed before the worker has it is
+// read here on the spot from the asset file, by the engine's own PNG reader. Saving writes plain
+// stored-deflate PNG files.
 
 #include "engine/render/Png.h"
 #include "engine/render/PngChunks.h"
+#include "engine/render/PngReader.h"
 
 #include <emscripten.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
-// 1 with the size in `size` when the page decoded `path`; 0 when it did not.
+// 1 with the size in `size` when the page decoded `path` while it loaded; 0 when it did not.
 EM_JS(int, vt_image_size, (const char* path, int* size), {
     const bitmap = Module.vtImages && Module.vtImages.get(UTF8ToString(path));
     if (!bitmap) return 0;
@@ -23,7 +27,7 @@ EM_JS(int, vt_image_size, (const char* path, int* size), {
     HEAP32[(size >> 2) + 1] = bitmap.height;
     return 1;
 });
-// Premultiplied RGBA bytes of the decoded picture into `pixels`.
+// Premultiplied RGBA bytes of the decoded picture into `pixels`; the page forgets its copy.
 EM_JS(void, vt_image_pixels, (const char* path, uint8_t* pixels, int width, int height),
       { Module.vtPage.readImage(UTF8ToString(path), pixels, width, height); });
 // Why the page could not decode `path`, or null when it never saw it.
@@ -31,6 +35,9 @@ EM_JS(char*, vt_image_problem, (const char* path), {
     const why = Module.vtImageProblems && Module.vtImageProblems.get(UTF8ToString(path));
     return why ? allocateUTF8(why) : 0;
 });
+// Tells the page a picture was read on the spot, not ahead, and how long that took.
+EM_JS(void, vt_image_read_on_the_spot, (const char* path, double ms),
+      { Module.vtPage.readOnTheSpot(UTF8ToString(path), ms); });
 
 namespace vt {
 namespace {
@@ -39,15 +46,20 @@ void setError(std::string* error, const std::string& message) {
     if (error) *error = message;
 }
 
-std::string undecodedReason(const std::string& path) {
+std::string pageProblem(const std::string& path) {
     char* why = vt_image_problem(path.c_str());
-    if (why) {
-        std::string out = why;
-        std::free(why);
-        return out;
-    }
-    std::error_code code;
-    return std::filesystem::is_regular_file(path, code) ? "the browser could not decode it" : "no such file";
+    if (!why) return {};
+    std::string out = why;
+    std::free(why);
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
 }
 
 void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
@@ -115,18 +127,38 @@ std::vector<uint8_t> pngBytes(const Image& image) {
 
 std::optional<Image> loadPng(const std::string& path, std::string* error) {
     int size[2] = {0, 0};
-    if (!vt_image_size(path.c_str(), size)) {
-        setError(error, path + ": " + undecodedReason(path));
+    if (vt_image_size(path.c_str(), size)) {
+        constexpr int64_t kMostPixels = 8192ll * 8192ll;
+        if (size[0] <= 0 || size[1] <= 0 || size[0] > 16384 || size[1] > 16384 ||
+            static_cast<int64_t>(size[0]) * size[1] > kMostPixels) {
+            setError(error, path + ": unsupported picture size");
+            return std::nullopt;
+        }
+        Image image(size[0], size[1]);
+        vt_image_pixels(path.c_str(), reinterpret_cast<uint8_t*>(image.data()), size[0], size[1]);
+        return image;
+    }
+    if (const std::string why = pageProblem(path); !why.empty()) {
+        setError(error, path + ": " + why);
         return std::nullopt;
     }
-    constexpr int64_t kMostPixels = 8192ll * 8192ll;
-    if (size[0] <= 0 || size[1] <= 0 || size[0] > 16384 || size[1] > 16384 ||
-        static_cast<int64_t>(size[0]) * size[1] > kMostPixels) {
-        setError(error, path + ": unsupported picture size");
+    const auto bytes = fileBytes(path);
+    if (!bytes) {
+        setError(error, path + ": no such file");
         return std::nullopt;
     }
-    Image image(size[0], size[1]);
-    vt_image_pixels(path.c_str(), reinterpret_cast<uint8_t*>(image.data()), size[0], size[1]);
+    const double start = emscripten_get_now();
+    std::string why;
+    auto image = readPng(*bytes, &why);
+    if (!image) setError(error, path + ": " + why);
+    vt_image_read_on_the_spot(path.c_str(), emscripten_get_now() - start);
+    return image;
+}
+
+std::optional<Image> decodePng(const void* bytes, size_t size, std::string* error) {
+    std::string why;
+    auto image = readPng({static_cast<const uint8_t*>(bytes), size}, &why);
+    if (!image) setError(error, "PNG data: " + why);
     return image;
 }
 

@@ -168,6 +168,8 @@ class Page:
             self.call("Emulation.setCPUThrottlingRate", {"rate": throttle})
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
         self.call("Page.addScriptToEvaluateOnNewDocument", {"source": CALLBACK_METER})
+        # The page writes the game's trace, which the checks read, only when asked for.
+        self.call("Page.addScriptToEvaluateOnNewDocument", {"source": "window.vtTrace = true;"})
         self.rect = None
 
     def call(self, method, params=None, timeout=30):
@@ -498,6 +500,15 @@ def check_phone_letterbox(page):
               {"width": DESIGN_WIDTH, "height": DESIGN_HEIGHT, "deviceScaleFactor": 1, "mobile": False})
 
 
+def check_fonts_apart(page):
+    """Every packaged font registered under a family of its own, each measuring text its own way."""
+    page.wait_for("window.vorlentide.assetsLoadedAt !== null", "every bundle", 60)
+    families = page.evaluate("[...document.fonts].map(f => f.family)")
+    check(len(families) >= 2 and len(set(families)) == len(families), f"fonts share a family: {families}")
+    widths = page.evaluate(f"[...Array({len(families)}).keys()].map(f => Module.vtPage.measure(f, 40, 'Photo frame').width)")
+    check(len(set(widths)) == len(widths), f"two fonts measure alike, one stands in for the other: {widths}")
+
+
 def check_settings_kept(page, url):
     stored = page.evaluate(
         "Object.keys(localStorage).filter(k => k.startsWith('vorlentide:'))"
@@ -688,6 +699,12 @@ def percentile(values, share):
 
 def renderer_rss_mib(root_pid):
     """The resident memory of the largest renderer process under `root_pid` (the game's tab), MiB."""
+    return renderer_memory_mib(root_pid)[0]
+
+
+def renderer_memory_mib(root_pid):
+    """(resident, own) MiB of the largest renderer process under `root_pid` (the game's tab): own is
+    what is resident less the pages of Chromium's program file, which every process of it shares."""
     children = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -698,7 +715,7 @@ def renderer_rss_mib(root_pid):
             children.setdefault(parent, []).append(int(entry))
         except (OSError, ValueError, IndexError):
             pass
-    largest, todo = 0, [root_pid]
+    largest, todo = (0, 0), [root_pid]
     while todo:
         pid = todo.pop()
         todo.extend(children.get(pid, []))
@@ -706,10 +723,14 @@ def renderer_rss_mib(root_pid):
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 if b"--type=renderer" not in f.read():
                     continue
+            fields = {}
             with open(f"/proc/{pid}/status") as f:
                 for line in f:
-                    if line.startswith("VmRSS:"):
-                        largest = max(largest, int(line.split()[1]) / 1024)
+                    name, _, value = line.partition(":")
+                    if name in ("VmRSS", "RssFile"):
+                        fields[name] = int(value.split()[0]) / 1024
+            resident = fields.get("VmRSS", 0)
+            largest = max(largest, (resident, resident - fields.get("RssFile", 0)))
         except OSError:
             pass
     return largest
@@ -720,17 +741,38 @@ class MemoryWatch:
 
     def __init__(self, browser):
         self.peak_mib = 0.0
+        self.peak_own_mib = 0.0
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._run, args=(browser.pid,), daemon=True)
         self._thread.start()
 
     def _run(self, pid):
         while not self._stop.wait(0.5):
-            self.peak_mib = max(self.peak_mib, renderer_rss_mib(pid))
+            resident, own = renderer_memory_mib(pid)
+            self.peak_mib = max(self.peak_mib, resident)
+            self.peak_own_mib = max(self.peak_own_mib, own)
 
     def stop(self):
         self._stop.set()
         self._thread.join()
+
+
+# The most the game's memory held, sampled four times a second: pictures cached and decoded ahead,
+# the allocator's bytes in use and the memory's size (which never shrinks).
+MEMORY_METER = """
+(() => {
+  const peaks = { cached: 0, ahead: 0, inUse: 0, heap: 0 };
+  window.vtMemoryPeaks = peaks;
+  setInterval(() => {
+    if (!window.Module || !Module._vt_web_memory || !Module.HEAPU8) return;
+    const pointer = Module._vt_web_memory();
+    let text = "";
+    for (let at = pointer; Module.HEAPU8[at]; at++) text += String.fromCharCode(Module.HEAPU8[at]);
+    const now = JSON.parse(text);
+    for (const key in peaks) peaks[key] = Math.max(peaks[key], now[key]);
+  }, 250);
+})();
+"""
 
 
 class TabletRun:
@@ -743,11 +785,16 @@ class TabletRun:
         self.times = {}
         self.played = []
         self.heap_mib = 0
+        self.ahead = 0
+        self.on_the_spot = []
+        self.memory_peaks = {}
+        self.in_use_mib = {}
         server, url = serve(site)
         browser = Browser(tempfile.mkdtemp(dir=work, prefix="tablet-"), DESIGN_WIDTH, DESIGN_HEIGHT, webgl)
         memory = MemoryWatch(browser)
         try:
             page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT, TABLET_DENSITY, TABLET_THROTTLE)
+            page.call("Page.addScriptToEvaluateOnNewDocument", {"source": MEMORY_METER})
             page.open(url)
             self.cold_ms = page.evaluate("window.vorlentide.firstFrameAt")
             page.wait_for("navigator.serviceWorker.controller !== null", "the offline copy to take over", 90)
@@ -763,10 +810,16 @@ class TabletRun:
                 self.played.append(os.path.basename(script))
                 for scene, times in page.evaluate("vtCallbackMeter.times").items():
                     self.times.setdefault(scene, []).extend(times)
+                self.ahead += page.evaluate("window.vorlentide.picturesAhead")
+                self.on_the_spot += page.evaluate("window.vorlentide.picturesOnTheSpot")
+                peaks = page.evaluate("window.vtMemoryPeaks")
+                self.memory_peaks = {k: max(v, self.memory_peaks.get(k, 0)) for k, v in peaks.items()}
+                self.in_use_mib[self.played[-1]] = peaks["inUse"] / 2**20
                 self.heap_mib = max(self.heap_mib, page.evaluate("Module.HEAPU8.length") / 2**20)
         finally:
             memory.stop()
             self.peak_rss_mib = memory.peak_mib
+            self.peak_own_mib = memory.peak_own_mib
             browser.close()
             stop_serving(server)
 
@@ -779,7 +832,17 @@ class TabletRun:
         warm = ", ".join(f"{ms:.0f}" for ms in self.warm_ms)
         print(f"page load to the first frame: cold {self.cold_ms:.0f} ms, warm (offline copy) {warm} ms")
         print(f"played {', '.join(self.played) or 'nothing'}: the tab's renderer process peaked at {self.peak_rss_mib:.0f} MiB "
-              f"resident, the game's memory at {self.heap_mib:.0f} MiB")
+              f"resident ({self.peak_own_mib:.0f} MiB its own, less Chromium's shared program pages), "
+              f"the game's memory at {self.heap_mib:.0f} MiB")
+        if self.memory_peaks:
+            mib = {k: v / 2**20 for k, v in self.memory_peaks.items()}
+            print(f"the game's memory at most: {mib['inUse']:.0f} MiB in use of {mib['heap']:.0f} MiB, pictures cached "
+                  f"{mib['cached']:.0f} MiB, decoded ahead and waiting {mib['ahead']:.0f} MiB; in use at most per playthrough: "
+                  + ", ".join(f"{name[len('playthrough_'):-4]} {value:.0f}" for name, value in self.in_use_mib.items()))
+        worst = max(self.on_the_spot, key=lambda p: p["ms"], default=None)
+        print(f"pictures: {self.ahead} decoded ahead on the page's worker, {len(self.on_the_spot)} read on the spot"
+              + (f" ({sum(p['ms'] for p in self.on_the_spot):.0f} ms in all, the longest {worst['path']} "
+                 f"{worst['ms']:.1f} ms)" if worst else ""))
         print(f"{'scene':<18}{'callbacks':>10}{'mean ms':>9}{'p95 ms':>8}{'max ms':>8}{'> 16.7 ms':>11}")
         for scene, times in sorted(self.times.items()):
             if scene in ("loading", "null") or not times:
@@ -943,6 +1006,7 @@ def main():
         page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT)
         page.open(url)
         load_ms = page.evaluate("window.vorlentide.firstFrameAt")
+        check_fonts_apart(page)
         page.evaluate(RECORD_FRAMES)
         shots = {}
         still = StillScreen()

@@ -50,6 +50,37 @@ SHADOW_W, SHADOW_H = 660, 270
 BAND = 10  # width of a white field line
 
 
+
+def glue_gun_parts(s, indent="      "):
+    """A hot-glue gun in its own frame: the nozzle tip at (0, 0), the barrel along +x, the handle
+    below it (+y), the glue stick out of its back; drawn at scale s with 4 px and 3 px outlines."""
+    w4, w3, w2 = 4 / s, 3 / s, 2.2 / s
+    lines = [
+        # the glue stick going in at the back: translucent, with a glint
+        f'<rect x="138" y="-10" width="64" height="20" rx="9" fill="#F4FBFF" fill-opacity="0.75" stroke-width="{w3:.2f}"/>',
+        f'<path d="M 150 -4 H 194" fill="none" stroke="#FFFFFF" stroke-width="{w3:.2f}" opacity="0.9"/>',
+        f'<path d="M 150 4 H 192" fill="none" stroke="#BFE3F5" stroke-width="{w2:.2f}"/>',
+        # the handle, slanted back, with a grip
+        f'<path d="M 96 16 L 136 16 L 152 84 Q 154 96 142 96 L 124 96 Q 114 96 112 86 Z" fill="#2EC4B6" stroke-width="{w4:.2f}"/>',
+        f'<path d="M 130 22 L 146 86 Q 147 91 142 91 L 136 91 Z" fill="#239E93" stroke="none"/>',
+        f'<path d="M 118 50 L 138 48 M 121 62 L 141 60 M 124 74 L 144 72" fill="none" stroke="#1E7F76" stroke-width="{w3:.2f}"/>',
+        # the trigger in front of the handle
+        f'<path d="M 70 18 L 92 18 L 95 50 Q 95 58 87 56 Q 78 52 75 40 Z" fill="#FFD23F" stroke-width="{w3:.2f}"/>',
+        # the chunky body
+        f'<path d="M 36 -16 Q 38 -27 50 -27 L 132 -29 Q 152 -29 152 -12 V 10 Q 152 26 134 26 L 50 24 Q 38 24 36 14 Z" fill="#2EC4B6" stroke-width="{w4:.2f}"/>',
+        f'<path d="M 40 12 L 134 16 Q 148 16 150 6 V 10 Q 150 23 134 23 L 50 21 Q 42 21 40 12 Z" fill="#239E93" stroke="none"/>',
+        f'<path d="M 58 -19 H 128" fill="none" stroke="#FFFFFF" stroke-width="{5 / s:.2f}" opacity="0.45"/>',
+        f'<path d="M 66 -12 V 4 M 76 -12 V 4 M 86 -12 V 4" fill="none" stroke="#1E7F76" stroke-width="{w3:.2f}"/>',
+        f'<circle cx="118" cy="-4" r="7" fill="#FF5964" stroke-width="{w3:.2f}"/>',
+        # the grey metal head and the nozzle
+        f'<path d="M 30 -19 H 44 Q 48 -19 48 -15 V 15 Q 48 19 44 19 H 30 Q 26 19 26 15 V -15 Q 26 -19 30 -19 Z" fill="#8896A3" stroke-width="{w3:.2f}"/>',
+        f'<path d="M 31 -14 V 6" fill="none" stroke="#FFFFFF" stroke-width="{w3:.2f}" opacity="0.45"/>',
+        f'<path d="M 14 -10 H 26 V 10 H 14 Z" fill="#8896A3" stroke-width="{w3:.2f}"/>',
+        f'<path d="M 1 -3 L 14 -8 V 8 L 1 3 Q -1 0 1 -3 Z" fill="#C9D3DC" stroke-width="{w3:.2f}"/>',
+        f'<path d="M 4 -2.5 L 12 -5.5" fill="none" stroke="#FFFFFF" stroke-width="{w2:.2f}" opacity="0.7"/>',
+    ]
+    return "".join(f"{indent}{l}\n" for l in lines)
+
 def rounded_rect(x0, y0, x1, y1, r, n=6):
     pts = []
     corners = [(x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180), (x1 - r, y0 + r, 270)]
@@ -335,8 +366,8 @@ def write_straws():
                f'stroke="none"/>')
     svg("goal_frame.svg", w, h, g(netback + "\n" + net + "\n" + left + "\n" + rightp),
         "the goal frame joined from two bent straws, with a net")
-    shadow = (f'    <path d="M 12 {h - 8} L 12 14 L {w - 12} 14 L {w - 12} {h - 8}" fill="none" stroke="{OUTLINE}" '
-              f'stroke-width="{STRAW + 6}" opacity="0.25" stroke-dasharray="12 9"/>')
+    shadow = (f'    <path d="M 12 {h - 8} L 12 14 L {w - 12} 14 L {w - 12} {h - 8}" fill="none" stroke="{WHITE}" '
+              f'stroke-width="{STRAW + 6}" opacity="0.55" stroke-dasharray="12 9"/>')
     svg("straw_shadow.svg", w, h, g(shadow), "where the two straws of one goal frame go")
 
 
@@ -387,16 +418,7 @@ def write_panel():
     body = (f'    <ellipse cx="62" cy="84" rx="52" ry="4" fill="{OUTLINE}" opacity="0.2" stroke="none"/>\n' + body)
     svg("panel_white_paper.svg", 120, 90, g(body), "a few sheets of white paper")
     # glue gun pointing down-left; its nozzle tip at (-90, -50) from the centre: pixel (20, 115)
-    body = (f'    <path d="M 18 117 L 22 107 L 44 68 L 64 88 L 28 119 Z" fill="{METAL}" stroke-width="4"/>\n'
-            f'    <path d="M 26 108 L 44 78" stroke="{WHITE}" stroke-width="3" opacity="0.45"/>\n'
-            f'    <path d="M 34 66 Q 30 40 60 34 L 170 22 Q 194 22 194 46 L 194 62 Q 194 80 172 82 L 64 96 Q 40 98 34 66 Z" '
-            f'fill="{TEAL}" stroke-width="4"/>\n'
-            f'    <path d="M 120 80 L 150 78 L 168 122 Q 170 128 162 128 L 140 128 Q 134 128 132 122 Z" fill="{TEAL}" '
-            f'stroke-width="4"/>\n'
-            f'    <path d="M 112 84 Q 110 104 124 108" fill="none" stroke-width="4"/>\n'
-            f'    <rect x="186" y="34" width="18" height="20" rx="6" fill="{YELLOW}" stroke-width="3"/>\n'
-            f'    <path d="M 60 44 L 170 32" stroke="{WHITE}" stroke-width="5" opacity="0.45"/>\n'
-            f'    <path d="M 70 88 L 170 76" stroke="#22A396" stroke-width="6"/>')
+    body = f'    <g transform="translate(20 115) rotate(-35) scale(0.8)">\n{glue_gun_parts(0.8)}    </g>'
     svg("panel_gun.svg", 220, 130, g(body), "a hot-glue gun; its nozzle tip is 90 left of and 50 below the centre")
     # bundle of straws
     straws = "\n".join(straw_line(f"M {14 + i * 20} {84 - i * 2} L {40 + i * 16} {10 + i * 3}", 9) for i in range(4))
@@ -420,16 +442,6 @@ def write_small():
     svg("box_glue.svg", 44, 34, g(body), "a blob of hot glue")
 
 
-def write_straw_board():
-    w, h = 1218, 500
-    body = (f'    <rect x="5" y="5" width="{w - 10}" height="{h - 10}" rx="44" fill="{CARD}" stroke-width="6"/>\n'
-            f'    <rect x="40" y="34" width="{w - 80}" height="{h - 68}" rx="30" fill="{PAPER}" stroke="{CARD_DARK}" '
-            f'stroke-width="4"/>\n'
-            f'    <path d="M 60 {h - 20} L {w - 60} {h - 20}" stroke="{CARD_DEEP}" stroke-width="8" opacity="0.5"/>\n'
-            f'    <path d="M 60 20 L 500 20" stroke="{WHITE}" stroke-width="7" opacity="0.45"/>')
-    svg("straw_board.svg", w, h, g(body), "the cardboard board on which the straws are joined")
-
-
 if __name__ == "__main__":
     write_box()
     write_green_roll()
@@ -437,6 +449,5 @@ if __name__ == "__main__":
     write_straws()
     write_panel()
     write_small()
-    write_straw_board()
     for k, (cx, cy, w, h) in enumerate(PIECES, start=1):
         print(f"piece {k}: centre ({cx:.1f}, {cy:.1f}), {w} x {h}")
