@@ -225,16 +225,12 @@ void sleepIfStill(WebSession& s) {
     s.wakeTimer = emscripten_set_timeout(wakeByTimer, std::max(0.0, (wakeAt - nowSeconds()) * 1000), nullptr);
 }
 
-bool sameCalls(const std::vector<DrawCall>& x, const std::vector<DrawCall>& y) {
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), sameDrawCall);
-}
-
 // The GPU draws the whole frame again, but only when a call differs from the frame on the canvas.
 void drawOnGpu(WebSession& s) {
     const double drawStart = emscripten_get_now();
     Director::instance().recordFrame(s.frame, s.calls);
-    const bool same = sameCalls(s.calls.under, s.shownCalls.under) &&
-                      sameCalls(s.calls.over, s.shownCalls.over) &&
+    const bool same = drawsTheSame(s.shownCalls.under, s.calls.under) &&
+                      drawsTheSame(s.shownCalls.over, s.calls.over) &&
                       s.calls.overOpacity == s.shownCalls.overOpacity;
     if (same && !s.wholeUpload && !s.gpu->lostFrame()) return;
     if (!s.gpu->draw(s.calls.under, s.calls.over, s.calls.overOpacity, s.frame.width(), s.frame.height(),

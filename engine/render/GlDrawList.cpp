@@ -54,6 +54,20 @@ int glBlendFactor(BlendFactor factor) {
     return 1;
 }
 
+bool drawsTheSame(const std::vector<DrawCall>& before, const std::vector<DrawCall>& after) {
+    if (before.size() != after.size()) return false;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const DrawCall &was = before[i], &is = after[i];
+        if (sameDrawCall(was, is)) continue;
+        if (!is.image || was.source.id != is.source.id) return false;
+        DrawCall unchanged = is;
+        unchanged.source = was.source;
+        if (!sameDrawCall(was, unchanged) || !is.image->changedSince(was.source.version).empty())
+            return false;
+    }
+    return true;
+}
+
 void GlDrawList::clear() {
     vertices_.clear();
     batches_.clear();

@@ -60,6 +60,10 @@ class GlDrawList {
     bool usesLayer_ = false;
 };
 
+// True when `after` draws what `before` drew: the same calls, a picture among them perhaps written
+// into since but none of its pixels changed (`after`'s pictures are alive).
+bool drawsTheSame(const std::vector<DrawCall>& before, const std::vector<DrawCall>& after);
+
 // The GL constant of a blend factor.
 int glBlendFactor(BlendFactor factor);
 

@@ -271,6 +271,30 @@ TEST(GlDrawList, ACrossFadeShowsTheLayerOverTheFrame) {
     EXPECT_FLOAT_EQ(list.vertices()[11], 64.0f / 255.0f);
 }
 
+TEST(GlDrawList, AFrameIsTheSameWhenNoPixelOfItsPicturesChanged) {
+    Image picture(8, 8);
+    DrawCall call;
+    call.source = picture.stamp();
+    call.image = &picture;
+    call.box = {0, 0, 8, 8};
+    const std::vector<DrawCall> before{call};
+    struct Step {
+        const char* what;
+        PixelRect written;
+        bool same;
+    };
+    for (const Step& step :
+         {Step{"written into nowhere", {}, true}, Step{"written into", {2, 2, 4, 4}, false}}) {
+        picture.beginWrite(step.written);
+        call.source = picture.stamp();
+        EXPECT_EQ(drawsTheSame(before, {call}), step.same) << step.what;
+    }
+    DrawCall moved = before[0];
+    moved.params.sourceToTarget = Affine::translation(1, 0);
+    EXPECT_FALSE(drawsTheSame(before, {moved}));
+    EXPECT_FALSE(drawsTheSame(before, {}));
+}
+
 std::vector<DrawCall> drawing(const Image& image) {
     DrawCall call;
     call.source = image.stamp();
