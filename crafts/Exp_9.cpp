@@ -216,8 +216,7 @@ StepRow Exp_9::stampCard(int stamp, int tag, vt::Vec2 target, vt::Vec2 printAt) 
     return {.phase = last ? 8 : 6,
             .pick = capSprite,
             .form = PickForm::holdItem(tag, 200),
-            // Inked on the pad, the star is carried to the card red.
-            .onPick = [this] { capSprite->setTexture("Exp_9_Cap_Back_Red.png"); },
+            .onPick = [this] { capSprite->setTexture("Exp_9_Cap_Back.png"); },
             .target = target,
             .drop = {.placeOnTarget = {capSprite},
                      .placedZ = 10,

@@ -237,34 +237,6 @@ TEST_F(PaintStampsTest, TwoStampsOnTheCardAndTheCompletionScreenSevenSecondsAfte
     EXPECT_TRUE(isExp9Completed);
 }
 
-TEST_F(PaintStampsTest, TheCapInHandShowsGreenOnTheWayToThePadAndRedInkOnTheWayToTheCard) {
-    struct Trip {
-        int phase;
-        const char* heldPicture;
-    };
-    const Trip trips[] = {{4, "Exp_9_Cap_Back.png"},
-                          {6, "Exp_9_Cap_Back_Red.png"},
-                          {7, "Exp_9_Cap_Back.png"},
-                          {8, "Exp_9_Cap_Back_Red.png"}};
-    Exp_9* stamps = startPastIntro();
-    makeStepsBefore(4);
-    for (const Trip& trip : trips) {
-        SCOPED_TRACE(trip.phase);
-        if (stamps->currentPhase() < trip.phase) makeStep(stamps->currentPhase());
-        ASSERT_EQ(stamps->currentPhase(), trip.phase);
-        const Carry& c = carries().at(static_cast<size_t>(trip.phase));
-        const vt::Vec2 halfway = (c.from + c.to) * 0.5f;
-        down(c.from);
-        slide(c.from, halfway);
-        EXPECT_EQ(fileOf("capSprite"), trip.heldPicture);
-        slide(halfway, c.to);
-        up(c.to);
-        ASSERT_EQ(stamps->currentPhase(), trip.phase + 1);
-        testkit::advance(c.settle > 0 ? c.settle : 3.1);
-    }
-    EXPECT_EQ(fileOf("capSprite"), "Exp_Small_Star_Cap.png") << "home again with the ink used up";
-}
-
 TEST_F(PaintStampsTest, DumpNamesTheMembers) {
     startPastIntro();
     expectMembers({"\"phase\":0", "\"lineHintStarted\":false", "\"checkpointCount\":0", "\"onPath\":false"});
