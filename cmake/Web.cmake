@@ -19,6 +19,11 @@ if(NOT EMSCRIPTEN)
     set_tests_properties(Web.build PROPERTIES FIXTURES_SETUP web_site FIXTURES_REQUIRED web_cards TIMEOUT 1200)
     # Alone, so that the busy suite does not starve the browser's animation frames.
     set_tests_properties(Web.browser PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 600 RUN_SERIAL TRUE)
+    # The GPU renderer's pictures against the software renderer's, step by step (some three minutes).
+    add_test(NAME Web.gpu_match COMMAND ${VT_PYTHON3_FOR_WEB} ${CMAKE_SOURCE_DIR}/tests/web/gpu_match.py
+                                        --site ${CMAKE_BINARY_DIR}/web/site --repo ${CMAKE_SOURCE_DIR}
+                                        --work ${CMAKE_BINARY_DIR}/web/gpu_match)
+    set_tests_properties(Web.gpu_match PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 600 RUN_SERIAL TRUE)
   endif()
   return()
 endif()

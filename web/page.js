@@ -21,6 +21,7 @@
     trace: [],
     warnings: [],
     scene: null,
+    renderer: null,
     frames: {},
     presents: 0,
     uploadedPixels: 0,
@@ -38,8 +39,12 @@
   };
   window.vorlentide = page;
 
-  const canvas = document.getElementById("game");
-  const screen = canvas.getContext("2d", { alpha: false });
+  let canvas = document.getElementById("game");
+  // The canvas draws either with WebGL (the game's GPU renderer) or as a 2D canvas the game's own
+  // frames are put on: chosen once, at the game's first asking (see glContext).
+  let screen = null;
+  let glChosen = false;
+  let gl = null;
   const scratch = document.createElement("canvas").getContext("2d", { willReadFrequently: true });
   const fontFamilies = [];
   const fontIds = new Map();
@@ -541,8 +546,40 @@
     style.height = height + "px";
   }
 
+  // WebGL 2, else WebGL 1, for the game to draw with; none with `?renderer=software` or in a browser
+  // without WebGL, and then the game draws its frames itself and presents them.
+  function glContext() {
+    if (glChosen) return gl;
+    glChosen = true;
+    const wanted = new URLSearchParams(location.search).get("renderer");
+    const options = { alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: true,
+                      preserveDrawingBuffer: false };
+    if (wanted !== "software") {
+      if (wanted !== "webgl1") gl = canvas.getContext("webgl2", options);
+      if (!gl) gl = canvas.getContext("webgl", options) || canvas.getContext("experimental-webgl", options);
+    }
+    page.renderer = gl ? (typeof WebGL2RenderingContext !== "undefined" && gl instanceof WebGL2RenderingContext
+                          ? "webgl2" : "webgl1") : "software";
+    return gl;
+  }
+
+  // WebGL was there but the game could not set it up: a fresh canvas for the 2D one.
+  function glFailed() {
+    const fresh = canvas.cloneNode(false);
+    canvas.replaceWith(fresh);
+    canvas = fresh;
+    gl = null;
+    page.renderer = "software";
+    if (running) listenOnCanvas();
+  }
+
   // Uploads the rectangles that changed (x0, y0, x1, y1 each, from `rects` on), or all of the frame.
   function present(pixels, width, height, rects, count, whole, drawMs) {
+    if (!screen) {
+      glChosen = true;
+      page.renderer = "software";
+      screen = canvas.getContext("2d", { alpha: false });
+    }
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width; // which clears the canvas
       canvas.height = height;
@@ -565,6 +602,11 @@
         page.uploadedPixels += w * h;
       }
     }
+    presented(drawMs);
+  }
+
+  // A frame is on the canvas: `drawMs` it took the game to draw it.
+  function presented(drawMs) {
     page.presents++;
     page.lastPresentAt = performance.now();
     const scene = page.scene || "none";
@@ -712,13 +754,17 @@
     };
   }
 
-  function listen() {
+  function listenOnCanvas() {
     canvas.addEventListener("pointerdown", pointer(PHASE.down));
     canvas.addEventListener("pointermove", pointer(PHASE.move));
     canvas.addEventListener("pointerup", pointer(PHASE.up));
     canvas.addEventListener("pointercancel", pointer(PHASE.cancel));
     canvas.addEventListener("pointerleave", pointer(PHASE.leave));
     canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  }
+
+  function listen() {
+    listenOnCanvas();
     window.addEventListener("keydown", (event) => {
       if (!running) return;
       audio.unlock();
@@ -769,8 +815,8 @@
     vtImages: new Map(),
     vtImageProblems: new Map(),
     vtAudio: audio,
-    vtPage: { placeCanvas, present, leave, readImage, fontFace, measure, drawGlyph, drawGlyphs, assetsPending,
-              decodeAhead, decodedPixels, readOnTheSpot },
+    vtPage: { placeCanvas, glContext, glFailed, present, presented, leave, readImage, fontFace, measure, drawGlyph,
+              drawGlyphs, assetsPending, decodeAhead, decodedPixels, readOnTheSpot },
     preRun: [
       () => {
         Module.addRunDependency("vorlentide-assets");

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -164,6 +165,30 @@ void Director::drawFrame(Image& frame) {
     matchSize(wholeFadeBuffer_, frame);
     drawScene(running_.get(), wholeFadeBuffer_, kBlack);
     blit(frame, wholeFadeBuffer_, fadeParams());
+}
+
+void Director::recordFrame(Image& frame, FrameCalls& out) {
+    beginKeptPicturesFrame();
+    const Affine toFrame = designToFrame(frame);
+    const auto record = [&](Scene* scene, std::vector<DrawCall>& calls) {
+        if (!scene) {
+            DrawCall black;
+            black.params.blend = BlendFunc::copy();
+            black.fill = kBlack;
+            black.box = frame.bounds();
+            calls.assign(1, black);
+            return;
+        }
+        calls = recordScene(*scene, toFrame, frame, kBlack);
+        calls.erase(calls.begin(),
+                    calls.begin() + static_cast<std::ptrdiff_t>(firstVisibleCall(calls, frame)));
+    };
+    out.over.clear();
+    out.overOpacity = 0;
+    if (!transition_.active) return record(running_.get(), out.under);
+    record(transition_.outgoing.get(), out.under);
+    out.overOpacity = fadeOpacity();
+    if (out.overOpacity > 0) record(running_.get(), out.over);
 }
 
 float Director::fadeOpacity() const {

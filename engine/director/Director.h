@@ -54,6 +54,14 @@ class Director {
     // the last call (all of it when `frame` was drawn into elsewhere). Returns those rectangles: none
     // when nothing changed, and then nothing needs presenting.
     const std::vector<PixelRect>& drawChanges(Image& frame);
+    // What drawFrame would draw, as drawing calls for a renderer of its own: `under` covers the frame,
+    // and in a cross-fade `over` (the incoming scene over black) shows over it at `overOpacity`.
+    struct FrameCalls {
+        std::vector<DrawCall> under, over;
+        float overOpacity = 0; // 0: `over` is not shown
+    };
+    // `frame` is left as it was; it gives the calls their size.
+    void recordFrame(Image& frame, FrameCalls& out);
     // For loops that sleep: 0 while anything moves (actions, particles, a cross-fade),
     // else the seconds until the next timer is due (infinity when none is). Input wakes a loop anyway.
     double secondsUntilBusy() const;

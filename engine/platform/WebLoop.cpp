@@ -10,6 +10,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/WebCanvasFit.h"
 #include "engine/platform/WebPointer.h"
+#include "engine/render/GlCanvas.h"
 #include "engine/settings/Settings.h"
 #include "engine/settings/WebSettingsStore.h"
 
@@ -34,6 +35,8 @@ EM_JS(void, vt_web_place_canvas, (double left, double top, double width, double 
 EM_JS(void, vt_web_present,
       (const uint8_t* pixels, int width, int height, const int* rects, int count, int whole, double drawMs),
       { Module.vtPage.present(pixels, width, height, rects, count, whole, drawMs); });
+// A frame the GPU drew is on the canvas.
+EM_JS(void, vt_web_presented, (double drawMs), { Module.vtPage.presented(drawMs); });
 EM_JS(void, vt_web_leave, (), { Module.vtPage.leave(); });
 // 1 while asset bundles are still on their way (the splash shows meanwhile).
 EM_JS(int, vt_web_assets_pending, (), { return Module.vtPage.assetsPending() ? 1 : 0; });
@@ -71,9 +74,11 @@ struct WebSession {
     WebSettingsStore settings;
     WebPointer pointer;
     CanvasFit fit;
-    Image frame;
-    bool wholeUpload = true; // the canvas does not hold the frame yet
-    bool shownOnce = false;  // the first frame (the splash) is on the canvas
+    Image frame; // drawn into by the software renderer; with the GPU only its size counts
+    std::unique_ptr<GlCanvas> gpu;
+    Director::FrameCalls calls, shownCalls; // the GPU's frame, and the one on the canvas
+    bool wholeUpload = true;                // the canvas does not hold the frame yet
+    bool shownOnce = false;                 // the first frame (the splash) is on the canvas
     std::vector<PageEvent> pending;
     double lastTime = 0;
     double owedTime = 0;
@@ -220,6 +225,23 @@ void sleepIfStill(WebSession& s) {
     s.wakeTimer = emscripten_set_timeout(wakeByTimer, std::max(0.0, (wakeAt - nowSeconds()) * 1000), nullptr);
 }
 
+// The GPU draws the whole frame again, but only when a call differs from the frame on the canvas.
+void drawOnGpu(WebSession& s) {
+    const double drawStart = emscripten_get_now();
+    Director::instance().recordFrame(s.frame, s.calls);
+    const bool same = drawsTheSame(s.shownCalls.under, s.calls.under) &&
+                      drawsTheSame(s.shownCalls.over, s.calls.over) &&
+                      s.calls.overOpacity == s.shownCalls.overOpacity;
+    if (same && !s.wholeUpload && !s.gpu->lostFrame()) return;
+    if (!s.gpu->draw(s.calls.under, s.calls.over, s.calls.overOpacity, s.frame.width(), s.frame.height(),
+                     nowSeconds()))
+        return;
+    std::swap(s.calls, s.shownCalls);
+    s.wholeUpload = false;
+    s.shownOnce = true;
+    vt_web_presented(emscripten_get_now() - drawStart);
+}
+
 // Uploads what changed; the whole frame when the canvas does not hold it yet.
 void present(WebSession& s, const std::vector<PixelRect>& changed, double drawMs) {
     if (changed.empty() && !s.wholeUpload) return;
@@ -239,6 +261,10 @@ void animationFrame() {
     if (s.platform.quitRequested()) return stop(s);
     if (frames == 0) return;
     placeCanvas(s);
+    if (s.gpu) {
+        if (!director.isPaused()) drawOnGpu(s);
+        return sleepIfStill(s);
+    }
     const double drawStart = emscripten_get_now();
     static const std::vector<PixelRect> nothing;
     const auto& changed = director.isPaused() ? nothing : director.drawChanges(s.frame);
@@ -263,6 +289,7 @@ int runWeb(Application& app, std::optional<Script> script, const std::string& sh
         Platform::setCurrent(nullptr);
         return 1;
     }
+    s.gpu = GlCanvas::open();
     placeCanvas(s);
     emscripten_set_main_loop(animationFrame, 0, true);
     return 0;
@@ -315,6 +342,42 @@ EMSCRIPTEN_KEEPALIVE void vt_web_dump() {
     if (!s || s->stopped) return;
     vt::wake(*s);
     s->host.dump();
+}
+
+// For the test of the GPU renderer: the frame the game shows now, drawn on the GPU and by the software
+// renderer (the headless reference), compared; `out` gets the PSNR in dB, the largest difference of a
+// channel, the pixels more than 16 off and the box around them (x0, y0, x1, y1). False without the GPU
+// renderer.
+EMSCRIPTEN_KEEPALIVE int vt_web_match_renderers(double* out) {
+    auto& s = vt::session();
+    if (!s || s->stopped || !s->gpu || s->frame.empty()) return 0;
+    vt::wake(*s);
+    vt::Director& director = vt::Director::instance();
+    director.recordFrame(s->frame, s->calls);
+    s->gpu->draw(s->calls.under, s->calls.over, s->calls.overOpacity, s->frame.width(), s->frame.height(),
+                 vt::nowSeconds());
+    std::swap(s->calls, s->shownCalls);
+    director.drawFrame(s->frame);
+    const vt::GlCanvas::Match match = s->gpu->compareWith(s->frame);
+    out[0] = match.psnr;
+    out[1] = match.largestDifference;
+    out[2] = match.farPixels;
+    const int far[4] = {match.far.x0, match.far.y0, match.far.x1, match.far.y1};
+    for (int i = 0; i < 4; ++i)
+        out[3 + i] = far[i];
+    return 1;
+}
+
+// The GPU renderer's textures: how many, their bytes and how many uploads were made; false without it.
+EMSCRIPTEN_KEEPALIVE int vt_web_gpu_textures(double* out) {
+    auto& s = vt::session();
+    if (!s || !s->gpu) return 0;
+    const vt::GlCanvas& gpu = *s->gpu;
+    out[0] = static_cast<double>(gpu.textures().count());
+    out[1] = static_cast<double>(gpu.textures().bytes());
+    out[2] = static_cast<double>(gpu.uploads());
+    out[3] = static_cast<double>(gpu.uploadedBytes());
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void vt_web_visibility(int visible) {

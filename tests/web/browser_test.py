@@ -44,7 +44,8 @@ def check(condition, message):
 
 
 class Browser:
-    def __init__(self, profile, width, height):
+    # Without WebGL (the default) the page draws with the software renderer: its fallback.
+    def __init__(self, profile, width, height, webgl=False):
         chromium = shutil.which("chromium") or shutil.which("chromium-browser")
         check(chromium, "chromium not found: install the Debian package chromium (scripts/install-deps.sh)")
         to_browser_read, self._to_browser = os.pipe()
@@ -56,6 +57,8 @@ class Browser:
             "--disable-component-update", "--disable-sync", "--metrics-recording-only",
             "--mute-audio", "about:blank",
         ]
+        if not webgl:
+            flags.insert(-1, "--disable-webgl")
         if os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")  # Chromium refuses to sandbox itself as root
         self._process = subprocess.Popen(
@@ -776,7 +779,7 @@ class TabletRun:
     """A fresh profile (nothing cached: a cold start), then a reload served by the offline copy (a
     warm start), then the given playthroughs with touches; each callback's time per scene."""
 
-    def __init__(self, work, site, scripts):
+    def __init__(self, work, site, scripts, webgl=False):
         self.cold_ms = None
         self.warm_ms = []
         self.times = {}
@@ -787,7 +790,7 @@ class TabletRun:
         self.memory_peaks = {}
         self.in_use_mib = {}
         server, url = serve(site)
-        browser = Browser(tempfile.mkdtemp(dir=work, prefix="tablet-"), DESIGN_WIDTH, DESIGN_HEIGHT)
+        browser = Browser(tempfile.mkdtemp(dir=work, prefix="tablet-"), DESIGN_WIDTH, DESIGN_HEIGHT, webgl)
         memory = MemoryWatch(browser)
         try:
             page = Page(browser, DESIGN_WIDTH, DESIGN_HEIGHT, TABLET_DENSITY, TABLET_THROTTLE)
