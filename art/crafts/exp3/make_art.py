@@ -29,6 +29,7 @@ YELLOW = "#FFD23F"
 ORANGE = "#FF9F1C"
 TEAL = "#2EC4B6"
 WHITE = "#FFFFFF"
+CARD_EDGE = "#D5DCE3"  # the shaded underside of white card
 
 # --- geometry (layer units, y up) ---
 
@@ -159,6 +160,26 @@ def lines_svg(k, to_px, width, colour=WHITE, edge=2.0):
     for line in LINES[k]:
         d = path(line, to_px)
         out.append(f'    <path d="{d}" fill="none" stroke="{colour}" stroke-width="{width:.1f}"/>')
+    return "\n".join(out)
+
+
+def cut_piece_svg(k, to_px):
+    """A field line cut out of white card: outlined, shaded underneath, lying on a soft shadow. It fills
+    the piece's padding, so the card reads as a strip on the pale shelf."""
+    width, edge = BAND + 1, 3
+    out = []
+    for line in LINES[k]:
+        d = path(line, to_px)
+        out.append(f'    <path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="{width + 2 * edge:.1f}" '
+                   f'opacity="0.3" transform="translate(1.5 2)"/>')
+    for line in LINES[k]:
+        d = path(line, to_px)
+        out.append(f'    <path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="{width + 2 * edge:.1f}"/>')
+    for line in LINES[k]:
+        d = path(line, to_px)
+        out.append(f'    <path d="{d}" fill="none" stroke="{WHITE}" stroke-width="{width:.1f}"/>')
+        out.append(f'    <path d="{d}" fill="none" stroke="{CARD_EDGE}" stroke-width="3" transform="translate(0.8 2.4)" '
+                   f'opacity="0.8"/>')
     return "\n".join(out)
 
 
@@ -315,8 +336,8 @@ def write_strips():
     for k in range(5):
         cx, cy, w, h = PIECES[k]
         to_px = frame((cx, cy), w, h)
-        svg(f"join_{k + 1}.svg", w, h, g(lines_svg(k, to_px, BAND)),
-            f"field line {k + 1} cut out of its strip: the line drawn on the strip, as a white band")
+        svg(f"join_{k + 1}.svg", w, h, g(cut_piece_svg(k, to_px)),
+            f"field line {k + 1} cut out of its strip: a band of white card with its shadow")
     to_px = frame(SHADOW_CENTRE, SHADOW_W, SHADOW_H)
     outlines = []
     for k in range(5):
