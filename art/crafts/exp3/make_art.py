@@ -436,6 +436,81 @@ def write_small():
     svg("box_glue.svg", 44, 34, g(body), "a blob of hot glue")
 
 
+# --- the finished ground away from the table ---
+# The completion screen's After_4 (group after_4 of art/completion/crafts.svg) and the level map's
+# LS_Maze-Box show the very pitch, goals and ball the child made: they embed box_goals.svg and ball.svg
+# as written above, seen as on the table (0.78 wide), the box standing level on a front side.
+
+ART = os.path.dirname(os.path.dirname(HERE))
+
+
+def svg_body(name):
+    with open(os.path.join(HERE, name)) as src:
+        text = src.read()
+    start = text.index(">\n", text.index("<g ")) + 2
+    return text[start:text.rindex("\n  </g>")]
+
+
+def fmt(v):
+    return f"{v:.2f}".rstrip("0").rstrip(".")
+
+
+def finished_ground(x, y, width, depth, ind, ball_id, outline):
+    """The table's finished ground, `width` wide at (x, y) in a frame seen unsqueezed."""
+    sx = width / BOX_W
+    height = width * BOX_H / (BOX_W / W)
+    sy = height / BOX_H
+    x0, x1, y0, y1 = x + 14 * sx, x + 746 * sx, y + 7 * sy, y + 372 * sy
+    r = 18 * sy
+    bottom = y1 + depth
+    face = (f"M {fmt(x0)} {fmt(y1 - r)} L {fmt(x0)} {fmt(bottom - 4)} Q {fmt(x0)} {fmt(bottom)} {fmt(x0 + 4)} {fmt(bottom)} "
+            f"L {fmt(x1 - 4)} {fmt(bottom)} Q {fmt(x1)} {fmt(bottom)} {fmt(x1)} {fmt(bottom - 4)} L {fmt(x1)} {fmt(y1 - r)} Z")
+    bw, bh = 77 * sx, 60 * sy
+    bx, by = x + 368 * sx - bw / 2, y + 187 * sy - bh / 2
+    pitch = "\n".join(line for line in svg_body("box_goals.svg").splitlines() if 'cy="374.0"' not in line)
+    ball = svg_body("ball.svg").replace('id="ball"', f'id="{ball_id}"').replace("url(#ball)", f"url(#{ball_id})")
+    inner = f'{ind}<g stroke="{OUTLINE}" stroke-linejoin="round" stroke-linecap="round">'
+    return "\n".join([
+        f'{ind}<ellipse cx="{fmt((x0 + x1) / 2)}" cy="{fmt(bottom + 3)}" rx="{fmt((x1 - x0) / 2 + 2)}" ry="4" '
+        f'fill="{OUTLINE}" opacity="0.2" stroke="none"/>',
+        f"{ind}<!-- the box's front side: the tray stands on the ground -->",
+        f'{ind}<path d="{face}" fill="{CARD_DARK}" stroke-width="{outline}"/>',
+        f'{ind}<path d="M {fmt(x0 + 6)} {fmt(bottom - 3)} L {fmt(x1 - 6)} {fmt(bottom - 3)}" fill="none" '
+        f'stroke="{CARD_DEEP}" stroke-width="2" opacity="0.6"/>',
+        f"{ind}<!-- the finished ground as it lies on the table: lines, goals with nets, tape -->",
+        f'{ind}<svg x="{fmt(x)}" y="{fmt(y)}" width="{fmt(width)}" height="{fmt(height)}" viewBox="0 0 {BOX_W} {BOX_H}" '
+        f'preserveAspectRatio="none" overflow="visible">',
+        inner, pitch, f"{ind}</g></svg>",
+        f'{ind}<rect x="{fmt(x0)}" y="{fmt(y0)}" width="{fmt(x1 - x0)}" height="{fmt(y1 - y0)}" rx="{fmt(r)}" '
+        f'fill="none" stroke-width="{outline}"/>',
+        f"{ind}<!-- the small football on the centre spot -->",
+        f'{ind}<ellipse cx="{fmt(bx + bw / 2 + 1)}" cy="{fmt(by + bh - 1)}" rx="{fmt(bw * 0.42)}" ry="{fmt(bh * 0.14)}" '
+        f'fill="{OUTLINE}" opacity="0.25" stroke="none"/>',
+        f'{ind}<svg x="{fmt(bx)}" y="{fmt(by)}" width="{fmt(bw)}" height="{fmt(bh)}" viewBox="0 0 77 60" '
+        f'preserveAspectRatio="none" overflow="visible">',
+        inner, ball, f"{ind}</g></svg>",
+    ])
+
+
+def write_finished_pictures():
+    crafts = os.path.join(ART, "completion", "crafts.svg")
+    with open(crafts) as src:
+        text = src.read()
+    start = text.index("    <!-- the soccer ground as the child finished it on the table")
+    end = text.index("    <!-- ===== 5:", start)
+    group = ("    <!-- the soccer ground as the child finished it on the table, drawn from the table's own pictures -->\n"
+             '    <g id="after_4">\n' + finished_ground(5, 48, 190, 14, "      ", "after4Ball", 4) + "\n    </g>\n\n")
+    with open(crafts, "w") as out:
+        out.write(text[:start] + group + text[end:])
+    with open(os.path.join(ART, "levelmap", "LS_Maze-Box.svg"), "w") as out:
+        out.write('<svg xmlns="http://www.w3.org/2000/svg" width="175" height="100" viewBox="0 0 175 100">\n'
+                  "  <!-- the soccer ground as the child finished it on the table (the table's own pictures, smaller),\n"
+                  "       drawn 1.25 wide for the 0.8 horizontal squeeze -->\n"
+                  f'  <g transform="scale(1.25 1)" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round" '
+                  'stroke-linecap="round">\n'
+                  + finished_ground(5, 3, 130, 7, "    ", "mapBall", 3.5) + "\n  </g>\n</svg>\n")
+
+
 if __name__ == "__main__":
     write_box()
     write_green_roll()
@@ -443,5 +518,6 @@ if __name__ == "__main__":
     write_straws()
     write_panel()
     write_small()
+    write_finished_pictures()
     for k, (cx, cy, w, h) in enumerate(PIECES, start=1):
         print(f"piece {k}: centre ({cx:.1f}, {cy:.1f}), {w} x {h}")
