@@ -649,7 +649,8 @@
     return scratch.measureText(text);
   }
 
-  function drawGlyph(face, size, text, coverage, width, height, originX, baseline) {
+  // The scratch canvas cleared over width × height and set to draw white text of the face.
+  function scratchForText(face, size, width, height) {
     const context = scratch;
     if (context.canvas.width < width || context.canvas.height < height) {
       context.canvas.width = Math.max(context.canvas.width, width);
@@ -660,6 +661,11 @@
     context.textBaseline = "alphabetic";
     context.textAlign = "left";
     context.fillStyle = "#FFFFFF";
+    return context;
+  }
+
+  function drawGlyph(face, size, text, coverage, width, height, originX, baseline) {
+    const context = scratchForText(face, size, width, height);
     context.fillText(text, originX, baseline);
     const rgba = context.getImageData(0, 0, width, height).data;
     const out = Module.HEAPU8;
@@ -675,16 +681,7 @@
     let count = 0;
     while (count < glyphs.length && (count === 0 || strip + glyphs[count].width + gap <= MOST_GLYPH_STRIP))
       strip += glyphs[count++].width + gap;
-    const context = scratch;
-    if (context.canvas.width < strip || context.canvas.height < height) {
-      context.canvas.width = Math.max(context.canvas.width, strip);
-      context.canvas.height = Math.max(context.canvas.height, height);
-    }
-    context.clearRect(0, 0, strip, height);
-    setFont(face, size);
-    context.textBaseline = "alphabetic";
-    context.textAlign = "left";
-    context.fillStyle = "#FFFFFF";
+    const context = scratchForText(face, size, strip, height);
     for (let i = 0, left = 0; i < count; left += glyphs[i].width + gap, i++)
       context.fillText(String.fromCodePoint(glyphs[i].code), left + originX, baseline);
     const rgba = context.getImageData(0, 0, strip, height).data;

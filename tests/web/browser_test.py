@@ -981,6 +981,20 @@ def check_server_config(repo, site):
         server.wait()
 
 
+def print_failure(failure, browser):
+    """Says what failed with the page's last console lines; the exit status of a failed run."""
+    print(f"FAILED: {failure}", file=sys.stderr)
+    for line in browser.console[-20:]:
+        print("  console: " + line[:300], file=sys.stderr)
+    return 1
+
+
+def write_kept_shots(folder):
+    for name, data in KEPT_SHOTS.items():
+        with open(os.path.join(folder, name.replace(" ", "_") + ".png"), "wb") as f:
+            f.write(data)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--site", required=True, help="the built web edition (scripts/build-web.sh)")
@@ -1052,15 +1066,10 @@ def main():
                                         if n.startswith("playthrough_"))}[args.tablet]
         tablet = TabletRun(args.work, args.site, tablet_scripts)
     except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        for line in browser.console[-20:]:
-            print("  console: " + line[:300], file=sys.stderr)
-        return 1
+        return print_failure(failure, browser)
     finally:
         browser.close()
-        for name, data in KEPT_SHOTS.items():
-            with open(os.path.join(args.work, name.replace(" ", "_") + ".png"), "wb") as f:
-                f.write(data)
+        write_kept_shots(args.work)
     report(args.site, load_ms, frames, desktop_draw_times(args.bench, script))
     report_callbacks(callbacks, still)
     tablet.report()

@@ -160,16 +160,11 @@ def main():
         tablet = bt.TabletRun(args.work, args.site, [os.path.join(scripts_dir, n) for n in everything],
                               webgl=True) if args.tablet else None
     except bt.Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        for line in browser.console[-20:]:
-            print("  console: " + line[:300], file=sys.stderr)
-        return 1
+        return bt.print_failure(failure, browser)
     finally:
         browser.close()
         bt.stop_serving(server)
-        for name, data in bt.KEPT_SHOTS.items():
-            with open(os.path.join(args.work, name.replace(" ", "_") + ".png"), "wb") as f:
-                f.write(data)
+        bt.write_kept_shots(args.work)
     print(f"GPU against software renderer at density {args.density:g}, each step at least {MIN_PSNR} dB PSNR:")
     print(f"{'playthrough':<24}{'renderer':>9}{'steps':>7}{'worst dB':>10}{'worst step':>28}{'px > 16 off':>13}"
           f"{'largest':>9}  where")
